@@ -1,0 +1,3 @@
+#include "engine/core/Context.h"
+
+int main() { return 0; }

@@ -1,0 +1,314 @@
+#pragma once
+// The engine context: every piece of mutable state of one run, and the frame loop.
+//
+// A frame runs these phases in order (nothing runs between frames):
+//   1 clock; 2 fixed steps of 0.02 s (physics-step notices, the physics step with its trigger and contact
+//   notices, physics-step waits); 3 input, then queued service callbacks; 4 first-frame notices; 5 per-frame
+//   updates; 6 interface dispatch; 7 sequence resumes, delayed calls and delayed destroys; 8 advance
+//   (navigation, animation, directors, audio, video); 9 after-frame updates; 10 render; 11 end-of-frame
+//   waits; 12 deferred work (memory of destroyed objects, scene loads, quit).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Sequence.h"
+
+namespace engine {
+
+class Scheduler;
+
+enum class Phase {
+    Idle,
+    Clock,
+    Physics,
+    Input,
+    FirstFrame,
+    Update,
+    Interface,
+    Resume,
+    Advance,
+    LateUpdate,
+    Render,
+    EndOfFrame,
+    Deferred
+};
+
+struct ContextOptions {
+    uint64_t seed = 1;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    /// Settings file directory; empty keeps the settings in memory only (tests).
+    std::string settingsDirectory;
+    /// Print log lines to stderr too.
+    bool echoLog = false;
+    /// Engine settings by name (for example "ads" = "simulated").
+    std::map<std::string, std::string> engineSettings;
+};
+
+/// A facility plugged into the frame (physics, navigation, animation, audio...). Made on first use by
+/// Context::system<T>(); its hooks run in the phases named, facilities ordered by order() within a phase.
+class System {
+public:
+    explicit System(Context& ctx) : context_(ctx) {}
+    virtual ~System() = default;
+    Context& context() const { return context_; }
+
+    virtual int order() const { return 0; }
+    /// Phase 2, once per fixed step, after the physics-step notices.
+    virtual void physicsStep() {}
+    /// Phase 3: sample input.
+    virtual void input() {}
+    /// Phase 3, after input: deliver queued service callbacks.
+    virtual void services() {}
+    /// Phase 6.
+    virtual void interfaceDispatch() {}
+    /// Phase 8.
+    virtual void advance() {}
+    /// Phase 10, only with a window.
+    virtual void render() {}
+    /// Phase 12.
+    virtual void deferred() {}
+    /// A scene load destroyed the old scene: drop per-scene worlds and make new ones.
+    virtual void sceneUnloaded() {}
+    /// A scene load ran its builder and creation notices (the navigation mesh bakes here).
+    virtual void sceneBuilt() {}
+    /// Mixes this facility's state into a run's state hash.
+    virtual void hashState(uint64_t& /*hash*/) const {}
+
+private:
+    Context& context_;
+};
+
+/// Phase-8 order of the facilities that advance.
+namespace order {
+constexpr int kNavigation = 100;
+constexpr int kAnimation = 200;
+constexpr int kTimeline = 300;
+constexpr int kAudio = 400;
+constexpr int kVideo = 500;
+}  // namespace order
+
+class Context {
+public:
+    explicit Context(ContextOptions options = {});
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    const ContextOptions& options() const { return options_; }
+    /// An engine setting by name, or the fallback.
+    std::string engineSetting(const std::string& name, const std::string& fallback = "") const;
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+
+    // ---- time ----
+    float timeScale() const { return timeScale_; }
+    /// Takes effect from the next frame; a negative or non-finite value is refused with a warning.
+    void setTimeScale(float scale);
+    /// Scaled frame delta; the fixed delta inside phase 2.
+    float deltaTime() const;
+    float realDeltaTime() const { return static_cast<float>(realDelta_); }
+    double time() const { return time_; }
+    double realTime() const { return realTime_; }
+    static constexpr float fixedDeltaTime() { return 0.02f; }
+    /// 1 during the first frame.
+    uint64_t frameCount() const { return frameCount_; }
+    Phase phase() const { return phase_; }
+
+    // ---- the frame ----
+    /// Runs one frame with this real delta in seconds (capped at 1/3 s; non-finite or negative reads 0).
+    void step(double realDelta);
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // ---- objects ----
+    /// A new root object (or child of parent), active, with the next creation index.
+    Object* create(std::string name, Object* parent = nullptr);
+    /// Destroys now (notices inside the call); memory is freed in phase 12. Dead things are ignored.
+    void destroy(Object* object);
+    void destroy(Component* component);
+    /// Destroys after delay scaled seconds (<= 0: at once); not cancelled by deactivation.
+    void destroy(Object* object, double delay);
+    /// As destroy, and frees the memory before returning: never call it from inside the subtree.
+    void destroyImmediate(Object* object);
+    /// Root objects only (else a warning); they survive scene loads.
+    void keepAcrossLoads(Object* object);
+
+    /// Components of type T on objects active in the hierarchy (switched-off components included), in
+    /// creation order; with includeInactive also on inactive objects. Kept objects are searched too.
+    template <class T>
+    T* findFirst(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> findAll(bool includeInactive = false) const;
+    /// Active objects only.
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const;
+    Object* find(std::string_view name) const;
+    /// Snapshot of the behaviours on an object and its active descendants.
+    std::vector<Ref<Behaviour>> behavioursIn(Object* object) const;
+    /// Every live object of the run, in creation order.
+    const std::vector<Object*>& objects() const { return objects_; }
+    /// Every live component of the run, in creation order.
+    const std::vector<Component*>& components() const { return components_; }
+
+    // ---- templates ----
+    using TemplateBuilder = std::function<Object*(Context&)>;
+    void registerTemplate(const std::string& name, TemplateBuilder builder);
+    /// Runs the builder, places the new root, then its notices in pre-order; nullptr (error) when unknown.
+    Object* instantiate(const std::string& name, Vec3 position, Quat rotation, Object* parent = nullptr);
+
+    // ---- scene build ----
+    using SceneBuilder = std::function<void(Context&)>;
+    /// A scene load, now: destroys every object not kept, clears per-scene storage, remakes the
+    /// facilities' worlds, runs the builder without notices, then the creation notices in
+    /// (priority, creation index) order, then the facilities' scene-built hooks (navigation bake).
+    void loadSceneNow(const SceneBuilder& builder);
+    /// True while a scene builder or template builder runs (no notices yet).
+    bool building() const { return buildDepth_ > 0; }
+
+    // ---- class-wide storage and facilities ----
+    /// Per-run storage of a class: made on first use, lives as long as the context.
+    template <class T>
+    T& perRun();
+    /// Per-scene storage of a class: cleared when its scene unloads.
+    template <class T>
+    T& perScene();
+    /// The facility of type S, made on first use.
+    template <class S>
+    S& system();
+    template <class S>
+    S* findSystem() const;
+
+    /// Bumped by every transform write, so facilities know when to push poses.
+    uint64_t transformEpoch() const { return transformEpoch_; }
+    uint64_t nextCreationIndex() { return ++creationCounter_; }
+    /// Transforms, clocks, the generator and every facility's state.
+    uint64_t stateHash() const;
+
+    Scheduler& scheduler() { return *scheduler_; }
+
+private:
+    friend class Object;
+    friend class Component;
+    friend class Transform;
+    struct Slot {
+        virtual ~Slot() = default;
+    };
+    template <class T>
+    struct SlotOf : Slot {
+        T value;
+    };
+
+    void registerComponent(Component* c);
+    void componentBecameLive(Component* c);
+    void componentStoppedLive(Component* c);
+    void refreshLiveness(Component* c);
+    void activationChanged(Object* root);
+    void runCreation(Component* c);
+    void notifyCreated(const std::vector<Component*>& list);
+    void killSubtree(Object* object);
+    void freeDead();
+    void runFirstFrame();
+    void sortSystems();
+    void detachFromParent(Object* o);
+
+    ContextOptions options_;
+    Log log_;
+    Random random_;
+    std::unique_ptr<Scheduler> scheduler_;
+
+    float timeScale_ = 1;
+    float pendingTimeScale_ = 1;
+    double realDelta_ = 0;
+    double delta_ = 0;
+    double time_ = 0;
+    double realTime_ = 0;
+    double accumulator_ = 0;
+    uint64_t frameCount_ = 0;
+    Phase phase_ = Phase::Idle;
+    bool quitRequested_ = false;
+
+    uint64_t creationCounter_ = 0;
+    uint64_t transformEpoch_ = 0;
+    int buildDepth_ = 0;
+    std::vector<Object*> objects_;
+    std::vector<Component*> components_;
+    std::vector<std::unique_ptr<Object>> owned_;
+    std::vector<std::unique_ptr<Object>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    struct StartEntry {
+        Component* component;
+        uint64_t token;
+    };
+    std::vector<StartEntry> startQueue_;
+    size_t startQueueHead_ = 0;
+    bool deadPending_ = false;
+
+    std::map<std::string, TemplateBuilder> templates_;
+    std::map<std::type_index, std::unique_ptr<Slot>> perRun_;
+    std::map<std::type_index, std::unique_ptr<Slot>> perScene_;
+    std::map<std::type_index, std::unique_ptr<System>> systems_;
+    std::vector<System*> systemOrder_;
+};
+
+// ---- templates ----
+
+template <class T>
+T* Context::findFirst(bool includeInactive) const {
+    for (Component* c : components_) {
+        if (c->dead_ || (!includeInactive && !c->object_->activeInHierarchy())) continue;
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Context::findAll(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+        if (c->dead_ || (!includeInactive && !c->object_->activeInHierarchy())) continue;
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T& Context::perRun() {
+    auto& slot = perRun_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_unique<SlotOf<T>>();
+    return static_cast<SlotOf<T>*>(slot.get())->value;
+}
+
+template <class T>
+T& Context::perScene() {
+    auto& slot = perScene_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_unique<SlotOf<T>>();
+    return static_cast<SlotOf<T>*>(slot.get())->value;
+}
+
+template <class S>
+S& Context::system() {
+    auto& slot = systems_[std::type_index(typeid(S))];
+    if (!slot) {
+        slot = std::make_unique<S>(*this);
+        sortSystems();
+    }
+    return static_cast<S&>(*slot);
+}
+
+template <class S>
+S* Context::findSystem() const {
+    auto it = systems_.find(std::type_index(typeid(S)));
+    return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#pragma once
+// Timed sequences: C++20 coroutines owned by a component and resumed by the context's scheduler.
+//
+//   Task Door::swing() {
+//       co_await seconds(0.25);      // scaled time; frozen at time scale 0
+//       co_await until([&] { return done; });
+//   }
+//   startSequence(swing());
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Context;
+
+namespace detail {
+struct TaskPromise;
+struct SequenceRecord;
+}  // namespace detail
+
+/// The return type of every sequence. Created suspended; startSequence() runs it.
+class Task {
+public:
+    using promise_type = detail::TaskPromise;
+    Task() = default;
+    explicit Task(std::coroutine_handle<promise_type> h) : handle_(h) {}
+    Task(Task&& o) noexcept : handle_(o.handle_) { o.handle_ = nullptr; }
+    Task& operator=(Task&& o) noexcept;
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    ~Task();
+    std::coroutine_handle<promise_type> release() {
+        auto h = handle_;
+        handle_ = nullptr;
+        return h;
+    }
+
+private:
+    std::coroutine_handle<promise_type> handle_;
+};
+
+/// A weak handle to a started sequence; it outlives the sequence.
+class SequenceHandle {
+public:
+    SequenceHandle() = default;
+    explicit SequenceHandle(std::shared_ptr<detail::SequenceRecord> r) : record_(std::move(r)) {}
+    /// True until the sequence ends or is stopped.
+    bool running() const;
+    /// Stops it; a suspended sequence's frame is destroyed at once. Stopping an ended one does nothing.
+    void stop() const;
+    const std::shared_ptr<detail::SequenceRecord>& record() const { return record_; }
+
+    // Awaiting a handle: continues at once if the sequence has ended, else in phase 7 after it ends or stops.
+    bool await_ready() const noexcept { return !running(); }
+    void await_suspend(std::coroutine_handle<detail::TaskPromise> h);
+    void await_resume() const noexcept {}
+
+private:
+    std::shared_ptr<detail::SequenceRecord> record_;
+};
+
+enum class WaitKind { ScaledSeconds, RealSeconds, NextFrame, EndOfFrame, PhysicsStep, Until };
+
+/// One wait of a sequence; made by the functions below.
+struct Wait {
+    WaitKind kind;
+    double seconds = 0;
+    std::function<bool()> predicate;
+
+    bool await_ready() const { return kind == WaitKind::Until && predicate && predicate(); }
+    void await_suspend(std::coroutine_handle<detail::TaskPromise> h);
+    void await_resume() const noexcept {}
+};
+
+/// Scaled seconds: resumes in phase 7 of the first later frame in which the scaled clock has advanced by >= t.
+inline Wait seconds(double t) { return {WaitKind::ScaledSeconds, t, {}}; }
+/// The same on the real clock.
+inline Wait realSeconds(double t) { return {WaitKind::RealSeconds, t, {}}; }
+/// Phase 7 of the next frame.
+inline Wait nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+/// Phase 11 of this frame (of the next one when begun during phase 11).
+inline Wait endOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
+/// After the notices of the next physics step.
+inline Wait nextPhysicsStep() { return {WaitKind::PhysicsStep, 0, {}}; }
+/// Tested at once, then in phase 7 of every later frame.
+inline Wait until(std::function<bool()> p) { return {WaitKind::Until, 0, std::move(p)}; }
+
+namespace detail {
+
+struct SequenceRecord {
+    Context* context = nullptr;
+    Component* owner = nullptr;  // cleared when the owner stops its sequences
+    std::coroutine_handle<TaskPromise> handle;
+    bool stopped = false;
+    bool done = false;
+    bool executing = false;  // inside resume(): a stop then only marks it
+    std::vector<std::shared_ptr<SequenceRecord>> awaiters;
+};
+
+struct TaskPromise {
+    SequenceRecord* record = nullptr;
+    Task get_return_object() { return Task(std::coroutine_handle<TaskPromise>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+};
+
+}  // namespace detail
+}  // namespace engine
