@@ -67,6 +67,7 @@ public:
     void translate(Vec3 delta, bool world = true);
 
 private:
+    friend class Object;
     void changed();
     Object& owner_;
     Vec3 localPosition_;
@@ -158,6 +159,7 @@ protected:
 private:
     friend class Object;
     friend class Context;
+    friend class Scheduler;
     Object* object_ = nullptr;
     std::shared_ptr<detail::Anchor> anchor_;
     uint64_t creationIndex_ = 0;

@@ -23,6 +23,7 @@ public:
     void stop(const std::shared_ptr<detail::SequenceRecord>& record);
     /// Every sequence and delayed call of the component.
     void stopAll(Component* owner);
+    void stopSequences(Component* owner);
 
     void invoke(Component* owner, const std::string& name, double delay);
     void cancelInvoke(Component* owner, const std::string& name);
@@ -63,6 +64,8 @@ private:
     void resume(const std::shared_ptr<detail::SequenceRecord>& record);
     void finish(const std::shared_ptr<detail::SequenceRecord>& record);
     void drainReady();
+    void wakeAwaiters(const std::shared_ptr<detail::SequenceRecord>& record);
+    void continueNextPass(const std::shared_ptr<detail::SequenceRecord>& record);
     bool due(const Entry& e) const;
     void compact(std::vector<Entry>& list);
 

@@ -97,6 +97,7 @@ struct SequenceRecord {
     bool stopped = false;
     bool done = false;
     bool executing = false;  // inside resume(): a stop then only marks it
+    std::weak_ptr<SequenceRecord> self;
     std::vector<std::shared_ptr<SequenceRecord>> awaiters;
 };
 

@@ -1,0 +1,479 @@
+#include "engine/core/Context.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Scheduler.h"
+
+namespace engine {
+
+namespace {
+constexpr double kMaxRealDelta = 1.0 / 3.0;
+constexpr double kFixedStep = 0.02;
+constexpr double kStepSlack = 1e-9;
+
+void preOrder(Object* o, std::vector<Object*>& out) {
+    out.push_back(o);
+    for (Object* c : o->children()) preOrder(c, out);
+}
+
+void mix(uint64_t& h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+}
+void mixFloat(uint64_t& h, float f) { mix(h, std::bit_cast<uint32_t>(f)); }
+void mixDouble(uint64_t& h, double d) { mix(h, std::bit_cast<uint64_t>(d)); }
+}  // namespace
+
+Context::Context(ContextOptions options)
+    : options_(std::move(options)), random_(options_.seed), scheduler_(std::make_unique<Scheduler>(*this)) {
+    log_.setEcho(options_.echoLog);
+}
+
+Context::~Context() {
+    // Shutdown: every object dies with its notices, then the facilities go.
+    for (Object* o : std::vector<Object*>(objects_))
+        if (o->alive() && !o->parent()) destroy(o);
+    scheduler_.reset();
+    graveyard_.clear();
+    owned_.clear();
+    objects_.clear();
+    components_.clear();
+    systemOrder_.clear();
+    systems_.clear();
+    perScene_.clear();
+    perRun_.clear();
+}
+
+std::string Context::engineSetting(const std::string& name, const std::string& fallback) const {
+    auto it = options_.engineSettings.find(name);
+    return it == options_.engineSettings.end() ? fallback : it->second;
+}
+
+void Context::setTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0) {
+        log_.warning(format("Refused time scale {0}", scale));
+        return;
+    }
+    pendingTimeScale_ = scale;
+}
+
+float Context::deltaTime() const {
+    if (phase_ == Phase::Physics) return fixedDeltaTime();
+    return static_cast<float>(delta_);
+}
+
+// ---- the frame ----
+
+void Context::step(double realDelta) {
+    if (frameCount_ == 0) {
+        // The first scene is built before frame 1, as phase 12 would.
+        phase_ = Phase::Deferred;
+        for (System* s : std::vector<System*>(systemOrder_)) s->deferred();
+        freeDead();
+    }
+
+    phase_ = Phase::Clock;
+    if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
+    realDelta_ = std::min(realDelta, kMaxRealDelta);
+    timeScale_ = pendingTimeScale_;
+    delta_ = realDelta_ * static_cast<double>(timeScale_);
+    time_ += delta_;
+    realTime_ += realDelta_;
+    ++frameCount_;
+
+    phase_ = Phase::Physics;
+    accumulator_ += delta_;
+    while (accumulator_ >= kFixedStep - kStepSlack) {
+        accumulator_ -= kFixedStep;
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (c->live_ && c->started_ && !c->dead_) c->onPhysicsStep();
+        }
+        for (System* s : std::vector<System*>(systemOrder_)) s->physicsStep();
+        scheduler_->resumePhysicsStep();
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+
+    phase_ = Phase::Input;
+    for (System* s : std::vector<System*>(systemOrder_)) s->input();
+    for (System* s : std::vector<System*>(systemOrder_)) s->services();
+
+    phase_ = Phase::FirstFrame;
+    runFirstFrame();
+
+    phase_ = Phase::Update;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->live_ && c->started_ && !c->dead_) c->onUpdate();
+    }
+
+    phase_ = Phase::Interface;
+    for (System* s : std::vector<System*>(systemOrder_)) s->interfaceDispatch();
+
+    phase_ = Phase::Resume;
+    scheduler_->resumeFrame();
+
+    phase_ = Phase::Advance;
+    for (System* s : std::vector<System*>(systemOrder_)) s->advance();
+
+    phase_ = Phase::LateUpdate;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->live_ && c->started_ && !c->dead_) c->onLateUpdate();
+    }
+
+    phase_ = Phase::Render;
+    for (System* s : std::vector<System*>(systemOrder_)) s->render();
+
+    phase_ = Phase::EndOfFrame;
+    scheduler_->resumeEndOfFrame();
+
+    phase_ = Phase::Deferred;
+    freeDead();
+    for (System* s : std::vector<System*>(systemOrder_)) s->deferred();
+    freeDead();
+    phase_ = Phase::Idle;
+}
+
+void Context::runFirstFrame() {
+    // Components that become live during this phase join the queue and are served in the same pass.
+    while (startQueueHead_ < startQueue_.size()) {
+        StartEntry e = startQueue_[startQueueHead_++];
+        Component* c = e.component;
+        if (c->dead_ || e.token != c->startToken_ || !c->live_ || c->started_) continue;
+        c->started_ = true;
+        c->onStart();
+    }
+    startQueue_.clear();
+    startQueueHead_ = 0;
+}
+
+// ---- objects ----
+
+Object* Context::create(std::string name, Object* parent) {
+    if (parent && parent->dead_) parent = nullptr;
+    auto owned = std::unique_ptr<Object>(new Object(*this, std::move(name)));
+    Object* o = owned.get();
+    o->creationIndex_ = nextCreationIndex();
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+        o->activeInHierarchy_ = parent->activeInHierarchy_;
+    }
+    objects_.push_back(o);
+    owned_.push_back(std::move(owned));
+    return o;
+}
+
+void Context::registerComponent(Component* c) { components_.push_back(c); }
+
+void Context::runCreation(Component* c) {
+    if (c->created_ || c->dead_) return;
+    c->created_ = true;
+    c->onCreate();
+    if (c->dead_) return;
+    refreshLiveness(c);
+}
+
+void Context::refreshLiveness(Component* c) {
+    const bool should = c->created_ && c->enabled_ && !c->dead_ && c->object_->activeInHierarchy_ && !c->object_->dead_;
+    if (should == c->live_) return;
+    if (should)
+        componentBecameLive(c);
+    else
+        componentStoppedLive(c);
+}
+
+void Context::componentBecameLive(Component* c) {
+    c->live_ = true;
+    if (!c->started_) {
+        ++c->startToken_;
+        startQueue_.push_back({c, c->startToken_});
+    }
+    c->onEnable();
+}
+
+void Context::componentStoppedLive(Component* c) {
+    c->live_ = false;
+    ++c->startToken_;
+    c->onDisable();
+}
+
+void Context::activationChanged(Object* o) {
+    if (o->dead_) return;
+    const bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;
+    const bool now = o->activeSelf_ && parentActive;
+    if (now == o->activeInHierarchy_) return;
+    o->activeInHierarchy_ = now;
+    if (building()) {
+        for (Object* c : std::vector<Object*>(o->children_)) activationChanged(c);
+        return;
+    }
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (c->dead_) continue;
+        if (now) {
+            if (!c->created_)
+                runCreation(c);
+            else
+                refreshLiveness(c);
+        } else {
+            refreshLiveness(c);
+            scheduler_->stopAll(c);
+        }
+        if (!c->dead_) c->onObjectChanged();
+        if (o->dead_) return;
+    }
+    for (Object* c : std::vector<Object*>(o->children_)) {
+        if (o->dead_) return;
+        activationChanged(c);
+    }
+}
+
+void Context::detachFromParent(Object* o) {
+    if (!o->parent_) return;
+    auto& siblings = o->parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
+    o->parent_ = nullptr;
+}
+
+void Context::destroy(Object* object) {
+    if (!object || object->dead_) return;
+    std::vector<Object*> subtree;
+    preOrder(object, subtree);
+    for (Object* o : subtree)
+        if (o->dead_) return;  // already dying further up
+    for (Object* o : subtree) o->dead_ = true;  // re-entrant destroys of the subtree do nothing
+
+    // Notices run with Refs still valid, so handlers can read what is going away.
+    for (Object* o : subtree)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->live_ && !c->dead_) componentStoppedLive(c);
+        }
+    for (Object* o : subtree)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->created_ && !c->dead_) c->onDestroy();
+        }
+    for (Object* o : subtree) {
+        o->anchor_->target = nullptr;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->dead_) continue;
+            c->dead_ = true;
+            c->anchor_->target = nullptr;
+            scheduler_->stopAll(c);
+            c->onRelease();
+        }
+    }
+    detachFromParent(object);
+    ++transformEpoch_;
+    deadPending_ = true;
+}
+
+void Context::destroy(Component* c) {
+    if (!c || c->dead_) return;
+    c->dead_ = true;
+    if (c->live_) {
+        c->live_ = false;
+        ++c->startToken_;
+        c->onDisable();
+    }
+    if (c->created_) c->onDestroy();
+    c->anchor_->target = nullptr;
+    scheduler_->stopAll(c);
+    c->onRelease();
+    deadPending_ = true;
+}
+
+void Context::destroy(Object* object, double delay) {
+    if (!object || object->dead_) return;
+    if (delay <= 0) {
+        destroy(object);
+        return;
+    }
+    scheduler_->destroyLater(object->ref(), delay);
+}
+
+void Context::destroyImmediate(Object* object) {
+    if (!object) return;
+    destroy(object);
+    freeDead();
+}
+
+void Context::keepAcrossLoads(Object* object) {
+    if (!object || object->dead_) return;
+    if (object->parent_) {
+        log_.warning(format("Only root objects can be kept across scene loads: {0} has a parent", object->name()));
+        return;
+    }
+    object->kept_ = true;
+}
+
+void Context::freeDead() {
+    if (!deadPending_) return;
+    deadPending_ = false;
+    auto deadComponent = [](const Component* c) { return c->dead_ || c->object_->dead_; };
+    startQueue_.erase(std::remove_if(startQueue_.begin() + static_cast<std::ptrdiff_t>(startQueueHead_),
+                                     startQueue_.end(), [&](const StartEntry& e) { return deadComponent(e.component); }),
+                      startQueue_.end());
+    components_.erase(std::remove_if(components_.begin(), components_.end(), deadComponent), components_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const Object* o) { return o->dead_; }),
+                   objects_.end());
+    for (Object* o : objects_) {
+        auto& list = o->components_;
+        list.erase(std::remove_if(list.begin(), list.end(), [](const std::unique_ptr<Component>& c) { return c->dead_; }),
+                   list.end());
+    }
+    // Free in reverse creation order so children go before their parents.
+    std::vector<std::unique_ptr<Object>> doomed;
+    for (auto& o : owned_)
+        if (o->dead_) doomed.push_back(std::move(o));
+    owned_.erase(std::remove(owned_.begin(), owned_.end(), nullptr), owned_.end());
+    while (!doomed.empty()) doomed.pop_back();
+}
+
+Object* Context::findWithTag(std::string_view tag) const {
+    for (Object* o : objects_)
+        if (!o->dead_ && o->activeInHierarchy_ && o->tag_ == tag) return o;
+    return nullptr;
+}
+
+std::vector<Object*> Context::findAllWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    for (Object* o : objects_)
+        if (!o->dead_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+    return out;
+}
+
+Object* Context::find(std::string_view name) const {
+    for (Object* o : objects_)
+        if (!o->dead_ && o->activeInHierarchy_ && o->name_ == name) return o;
+    return nullptr;
+}
+
+std::vector<Ref<Behaviour>> Context::behavioursIn(Object* object) const {
+    std::vector<Ref<Behaviour>> out;
+    if (!object || object->dead_) return out;
+    std::function<void(Object*, bool)> walk = [&](Object* o, bool isRoot) {
+        if (o->dead_ || (!isRoot && !o->activeInHierarchy_)) return;
+        for (auto& c : o->components_)
+            if (!c->dead_ && c->isBehaviour()) out.push_back(Ref<Behaviour>(static_cast<Behaviour*>(c.get())));
+        for (Object* ch : o->children_) walk(ch, false);
+    };
+    walk(object, true);
+    return out;
+}
+
+// ---- templates ----
+
+void Context::registerTemplate(const std::string& name, TemplateBuilder builder) { templates_[name] = std::move(builder); }
+
+Object* Context::instantiate(const std::string& name, Vec3 position, Quat rotation, Object* parent) {
+    auto it = templates_.find(name);
+    if (it == templates_.end()) {
+        log_.error(format("No template named \"{0}\"", name));
+        return nullptr;
+    }
+    TemplateBuilder builder = it->second;
+    ++buildDepth_;
+    Object* root = builder(*this);
+    --buildDepth_;
+    if (!root || root->dead_) return nullptr;
+    if (parent) root->setParent(parent, false);
+    root->transform().setPositionAndRotation(position, rotation);
+    if (!building()) {
+        // The subtree was made without notices: fix activation, then notices in pre-order.
+        std::vector<Object*> subtree;
+        preOrder(root, subtree);
+        for (Object* o : subtree) {
+            const bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;
+            o->activeInHierarchy_ = o->activeSelf_ && parentActive;
+        }
+        for (Object* o : subtree) {
+            if (o->dead_ || !o->activeInHierarchy_) continue;
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                runCreation(o->components_[i].get());
+                if (o->dead_) break;
+            }
+        }
+    }
+    return root;
+}
+
+// ---- scene build ----
+
+void Context::loadSceneNow(const SceneBuilder& builder) {
+    for (Object* o : std::vector<Object*>(objects_))
+        if (!o->dead_ && !o->parent_ && !o->kept_) destroy(o);
+    perScene_.clear();
+    for (System* s : std::vector<System*>(systemOrder_)) s->sceneUnloaded();
+    freeDead();
+
+    const size_t firstNew = components_.size();
+    ++buildDepth_;
+    if (builder) builder(*this);
+    --buildDepth_;
+
+    std::vector<Component*> made(components_.begin() + static_cast<std::ptrdiff_t>(firstNew), components_.end());
+    std::stable_sort(made.begin(), made.end(), [](const Component* a, const Component* b) {
+        const int pa = a->executionPriority(), pb = b->executionPriority();
+        if (pa != pb) return pa < pb;
+        return a->creationIndex_ < b->creationIndex_;
+    });
+    notifyCreated(made);
+    for (System* s : std::vector<System*>(systemOrder_)) s->sceneBuilt();
+}
+
+void Context::notifyCreated(const std::vector<Component*>& list) {
+    std::vector<Ref<Component>> refs;
+    refs.reserve(list.size());
+    for (Component* c : list) refs.emplace_back(c);
+    for (auto& r : refs) {
+        Component* c = r.get();
+        if (!c || c->object_->dead_ || !c->object_->activeInHierarchy_) continue;
+        runCreation(c);
+    }
+}
+
+void Context::sortSystems() {
+    // By phase order, then by type name, so the order never depends on addresses.
+    std::vector<std::pair<std::string, System*>> named;
+    for (auto& [type, s] : systems_) named.emplace_back(type.name(), s.get());
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+        if (a.second->order() != b.second->order()) return a.second->order() < b.second->order();
+        return a.first < b.first;
+    });
+    systemOrder_.clear();
+    for (auto& [n, s] : named) systemOrder_.push_back(s);
+}
+
+uint64_t Context::stateHash() const {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const Object* o : objects_) {
+        if (o->dead_) continue;
+        mix(h, o->creationIndex_);
+        const Transform& t = o->transform_;
+        Vec3 p = t.localPosition();
+        Quat q = t.localRotation();
+        mixFloat(h, p.x);
+        mixFloat(h, p.y);
+        mixFloat(h, p.z);
+        mixFloat(h, q.x);
+        mixFloat(h, q.y);
+        mixFloat(h, q.z);
+        mixFloat(h, q.w);
+        mix(h, o->activeSelf_ ? 1 : 0);
+    }
+    mixDouble(h, time_);
+    mixDouble(h, realTime_);
+    mix(h, frameCount_);
+    mix(h, random_.state());
+    for (const System* s : systemOrder_) s->hashState(h);
+    return h;
+}
+
+}  // namespace engine
