@@ -87,10 +87,7 @@ void Context::step(double realDelta) {
     accumulator_ += delta_;
     while (accumulator_ >= kFixedStep - kStepSlack) {
         accumulator_ -= kFixedStep;
-        for (size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i];
-            if (c->live_ && c->started_ && !c->dead_) c->onPhysicsStep();
-        }
+        forEachStarted(&Component::onPhysicsStep);
         for (System* s : std::vector<System*>(systemOrder_)) s->physicsStep();
         scheduler_->resumePhysicsStep();
     }
@@ -104,10 +101,7 @@ void Context::step(double realDelta) {
     runFirstFrame();
 
     phase_ = Phase::Update;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->live_ && c->started_ && !c->dead_) c->onUpdate();
-    }
+    forEachStarted(&Component::onUpdate);
 
     phase_ = Phase::Interface;
     for (System* s : std::vector<System*>(systemOrder_)) s->interfaceDispatch();
@@ -119,10 +113,7 @@ void Context::step(double realDelta) {
     for (System* s : std::vector<System*>(systemOrder_)) s->advance();
 
     phase_ = Phase::LateUpdate;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->live_ && c->started_ && !c->dead_) c->onLateUpdate();
-    }
+    forEachStarted(&Component::onLateUpdate);
 
     phase_ = Phase::Render;
     for (System* s : std::vector<System*>(systemOrder_)) s->render();
@@ -135,6 +126,14 @@ void Context::step(double realDelta) {
     for (System* s : std::vector<System*>(systemOrder_)) s->deferred();
     freeDead();
     phase_ = Phase::Idle;
+}
+
+void Context::forEachStarted(void (Component::*notice)()) {
+    // Index, not iterator: components made during the pass are appended (and wait for their first frame).
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->live_ && c->started_ && !c->dead_) (c->*notice)();
+    }
 }
 
 void Context::runFirstFrame() {

@@ -218,6 +218,7 @@ private:
     void killSubtree(Object* object);
     void freeDead();
     void runFirstFrame();
+    void forEachStarted(void (Component::*notice)());
     void sortSystems();
     void detachFromParent(Object* o);
 

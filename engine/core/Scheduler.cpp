@@ -291,26 +291,20 @@ void Scheduler::resumeFrame() {
     compact(frameWaits_);
 }
 
-void Scheduler::resumePhysicsStep() {
-    const size_t n = physicsWaits_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (physicsWaits_[i].dead) continue;
-        physicsWaits_[i].dead = true;
-        auto r = std::move(physicsWaits_[i].record);
-        if (r) resume(r);
-    }
-    compact(physicsWaits_);
-}
+void Scheduler::resumePhysicsStep() { resumeAll(physicsWaits_); }
 
-void Scheduler::resumeEndOfFrame() {
-    const size_t n = endOfFrameWaits_.size();
+void Scheduler::resumeEndOfFrame() { resumeAll(endOfFrameWaits_); }
+
+void Scheduler::resumeAll(std::vector<Entry>& list) {
+    // Waits begun while this runs are appended past n and wait for the next pass.
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        if (endOfFrameWaits_[i].dead) continue;
-        endOfFrameWaits_[i].dead = true;
-        auto r = std::move(endOfFrameWaits_[i].record);
+        if (list[i].dead) continue;
+        list[i].dead = true;
+        auto r = std::move(list[i].record);
         if (r) resume(r);
     }
-    compact(endOfFrameWaits_);
+    compact(list);
 }
 
 void Scheduler::compact(std::vector<Entry>& list) {

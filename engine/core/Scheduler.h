@@ -68,6 +68,7 @@ private:
     void continueNextPass(const std::shared_ptr<detail::SequenceRecord>& record);
     bool due(const Entry& e) const;
     void compact(std::vector<Entry>& list);
+    void resumeAll(std::vector<Entry>& list);
 
     Context& context_;
     uint64_t counter_ = 0;
