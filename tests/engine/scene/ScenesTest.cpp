@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Scenes.h"
+#include "tests/support/Fixture.h"
+
+using namespace engine;
+using testing_support::Fixture;
+
+namespace {
+
+class Counter : public Behaviour {
+public:
+    explicit Counter(int& n) : destroyed(n) {}
+    const char* className() const override { return "Counter"; }
+    void onDestroy() override { ++destroyed; }
+    int& destroyed;
+};
+
+struct ScenesFixture : ::testing::Test {
+    int destroyed = 0;
+    Fixture f;
+    Scenes& scenes() { return f.ctx().system<Scenes>(); }
+    void SetUp() override {
+        scenes().add("Menu", [this](Context& ctx) { ctx.create("menu")->add<Counter>(destroyed); });
+        scenes().add("Game", [this](Context& ctx) { ctx.create("game")->add<Counter>(destroyed); });
+    }
+};
+
+}  // namespace
+
+TEST_F(ScenesFixture, FirstSceneIsBuiltBeforeFrameOne) {
+    scenes().load("Menu");
+    f.step();
+    EXPECT_EQ(scenes().activeScene(), "Menu");
+    EXPECT_NE(f.ctx().find("menu"), nullptr);
+}
+
+TEST_F(ScenesFixture, LoadTakesEffectAtTheEndOfTheFrameAndLastRequestWins) {
+    scenes().load("Menu");
+    f.step();
+    scenes().load("Game");
+    scenes().load("Menu");
+    EXPECT_NE(f.ctx().find("menu"), nullptr);
+    EXPECT_EQ(scenes().activeScene(), "Menu");
+    f.step();
+    EXPECT_EQ(destroyed, 1);  // the old menu went, a new one came
+    EXPECT_NE(f.ctx().find("menu"), nullptr);
+}
+
+TEST_F(ScenesFixture, KeptObjectsSurviveAndUnknownNamesChangeNothing) {
+    scenes().load("Menu");
+    f.step();
+    Object* kept = f.ctx().create("manager");
+    f.ctx().keepAcrossLoads(kept);
+    scenes().load("Nowhere");
+    EXPECT_TRUE(f.hasLog(LogLevel::Error, "Scene \"Nowhere\" is not registered"));
+    f.step();
+    EXPECT_EQ(scenes().activeScene(), "Menu");
+    scenes().load("Game");
+    f.step();
+    EXPECT_EQ(scenes().activeScene(), "Game");
+    EXPECT_NE(f.ctx().find("manager"), nullptr);
+    EXPECT_EQ(f.ctx().find("menu"), nullptr);
+}
+
+TEST_F(ScenesFixture, PerSceneStorageClearsOnLoadPerRunStorageStays) {
+    scenes().load("Menu");
+    f.step();
+    f.ctx().perScene<int>() = 7;
+    f.ctx().perRun<int>() = 9;
+    scenes().load("Game");
+    f.step();
+    EXPECT_EQ(f.ctx().perScene<int>(), 0);
+    EXPECT_EQ(f.ctx().perRun<int>(), 9);
+}
+
+TEST_F(ScenesFixture, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
+    scenes().load("Menu");
+    f.step();
+    scenes().setLoadTime(0.5);
+    auto op = scenes().loadInBackground("Game");
+    ASSERT_TRUE(op);
+    op->allowActivation = false;
+    EXPECT_EQ(scenes().loadInBackground("Menu"), nullptr);
+    f.runFor(0.25, 0.05);
+    EXPECT_NEAR(op->progress(), 0.45f, 1e-4);
+    f.runFor(1.0, 0.05);
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(scenes().activeScene(), "Menu");
+    op->allowActivation = true;
+    f.step(0.05);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(scenes().activeScene(), "Game");
+}
+
+TEST_F(ScenesFixture, PlainLoadCancelsABackgroundLoad) {
+    scenes().load("Menu");
+    f.step();
+    auto op = scenes().loadInBackground("Game");
+    scenes().load("Menu");
+    f.runFor(1.0, 0.05);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(scenes().activeScene(), "Menu");
+}
