@@ -1,6 +1,5 @@
 #include "engine/anim/Animation.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -8,23 +7,9 @@
 
 namespace engine {
 
-namespace {
-bool earlier(const Component* a, const Component* b) { return a->creationIndex() < b->creationIndex(); }
-}  // namespace
-
-void Animation::join(Animator* a) {
-    if (std::find(live_.begin(), live_.end(), a) != live_.end()) return;
-    live_.insert(std::upper_bound(live_.begin(), live_.end(), a, earlier), a);
-}
-
-void Animation::leave(Animator* a) { live_.erase(std::remove(live_.begin(), live_.end(), a), live_.end()); }
-
 void Animation::advance() {
-    std::vector<Ref<Animator>> snapshot;
-    snapshot.reserve(live_.size());
-    for (Animator* a : live_) snapshot.push_back(a->refAs<Animator>());
     const float dt = context().deltaTime();
-    for (const Ref<Animator>& r : snapshot) {
+    for (const Ref<Animator>& r : live_.snapshot()) {
         Animator* a = r.get();
         if (a && a->isLive()) a->evaluate(dt);
     }
@@ -32,7 +17,7 @@ void Animation::advance() {
 
 void Animation::hashState(uint64_t& hash) const {
     auto mix = [&hash](uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
-    for (const Animator* a : live_) {
+    for (const Animator* a : live_.items()) {
         mix(a->creationIndex());
         mix(static_cast<uint64_t>(static_cast<int64_t>(a->currentStateIndex())));
         mix(std::bit_cast<uint64_t>(a->stateTime()));

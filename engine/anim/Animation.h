@@ -2,6 +2,7 @@
 // The animation facility: advances every live Animator in phase 8, after navigation and before directors.
 #include <vector>
 
+#include "engine/anim/LiveList.h"
 #include "engine/core/Context.h"
 
 namespace engine {
@@ -18,13 +19,11 @@ public:
     void hashState(uint64_t& hash) const override;
 
     /// Live machines in creation order.
-    const std::vector<Animator*>& machines() const { return live_; }
+    const std::vector<Animator*>& machines() const { return live_.items(); }
 
 private:
     friend class Animator;
-    void join(Animator* a);
-    void leave(Animator* a);
-    std::vector<Animator*> live_;
+    LiveList<Animator> live_;
 };
 
 }  // namespace engine

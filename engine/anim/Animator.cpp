@@ -80,11 +80,11 @@ void Animator::onCreate() {
     initialise(true);
 }
 
-void Animator::onEnable() { context().system<Animation>().join(this); }
-void Animator::onDisable() { context().system<Animation>().leave(this); }
+void Animator::onEnable() { context().system<Animation>().live_.join(this); }
+void Animator::onDisable() { context().system<Animation>().live_.leave(this); }
 
 void Animator::onRelease() {
-    if (auto* anim = context().findSystem<Animation>()) anim->leave(this);
+    if (auto* anim = context().findSystem<Animation>()) anim->live_.leave(this);
 }
 
 void Animator::rebind() {
@@ -364,11 +364,8 @@ void Animator::applyTracks(const AnimState& s, double time) {
         Object* target = row[i].get();
         if (!target) continue;
         const TransformTrack& track = s.tracks[i];
-        const PoseKey pose = samplePose(track.keys, static_cast<float>(t));
-        Transform& tf = target->transform();
-        // Unchanged poses are not rewritten, so still objects do not bump the transform epoch every frame.
-        if (track.animatesPosition && !(tf.localPosition() == pose.position)) tf.setLocalPosition(pose.position);
-        if (track.animatesRotation && !(tf.localRotation() == pose.rotation)) tf.setLocalRotation(pose.rotation);
+        applyPose(target->transform(), samplePose(track.keys, static_cast<float>(t)), track.animatesPosition,
+                  track.animatesRotation);
     }
 }
 

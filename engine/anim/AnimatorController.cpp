@@ -26,6 +26,11 @@ PoseKey samplePose(const std::vector<PoseKey>& keys, float t) {
     return {t, Vec3::lerpUnclamped(a.position, b.position, u), Quat::slerp(a.rotation, b.rotation, u)};
 }
 
+void applyPose(Transform& tf, const PoseKey& pose, bool position, bool rotation) {
+    if (position && !(tf.localPosition() == pose.position)) tf.setLocalPosition(pose.position);
+    if (rotation && !(tf.localRotation() == pose.rotation)) tf.setLocalRotation(pose.rotation);
+}
+
 AnimatorController& AnimatorController::addClip(std::string name, float length) {
     if (findClip(name)) return *this;
     const float len = nonNegative(length);

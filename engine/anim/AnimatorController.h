@@ -22,6 +22,9 @@ struct PoseKey {
 /// Keyed poses sampled at t seconds: linear position, spherical rotation, held before the first and after the
 /// last key. Keys must be sorted by time; no keys gives the identity pose.
 PoseKey samplePose(const std::vector<PoseKey>& keys, float t);
+/// Writes a sampled pose as the local pose, only the parts that differ (so still poses do not bump the
+/// transform epoch).
+void applyPose(Transform& tf, const PoseKey& pose, bool position = true, bool rotation = true);
 
 /// Keyed local poses of one child transform, named by a path of child names from the machine's object
 /// ("Hinge", "Arm/Hand"; empty names the object itself). A track may leave position or rotation alone.
