@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Context.h"
+#include "engine/video/Video.h"
+#include "engine/video/VideoPlayer.h"
+#include "tests/support/Fixture.h"
+
+using namespace engine;
+using testing_support::Fixture;
+
+namespace {
+
+constexpr double kDt = 0.25;
+
+class Watcher : public Behaviour {
+public:
+    const char* className() const override { return "Watcher"; }
+};
+
+// A logo screen: a player with a 1 s clip and a watcher that writes down what it hears, with the frame.
+struct LogoScreen {
+    Fixture f;
+    VideoPlayer* player = nullptr;
+    Watcher* watcher = nullptr;
+    std::vector<std::string> heard;
+
+    explicit LogoScreen(VideoClipRef clip = VideoClip::make("logo", 1.0)) {
+        f.build([&](Context& ctx) {
+            Object* o = ctx.create("Logo");
+            player = o->add<VideoPlayer>(clip);
+            watcher = o->add<Watcher>();
+        });
+        player->ended().subscribe(watcher->ref(), [this](VideoPlayer&) { heard.push_back("end@" + frame()); });
+        player->failed().subscribe(watcher->ref(), [this](VideoPlayer&, const std::string& why) {
+            heard.push_back("error@" + frame() + ": " + why);
+        });
+    }
+    std::string frame() { return std::to_string(f.ctx().frameCount()); }
+};
+
+}  // namespace
+
+TEST(Video, EndNoticeInTheFrameThePositionReachesTheLengthOnRealTime) {
+    LogoScreen s;
+    s.f.ctx().setTimeScale(0);
+    s.player->play();
+    EXPECT_TRUE(s.player->isPlaying());
+    s.f.steps(3, kDt);
+    EXPECT_EQ(s.player->position(), 0.75);
+    EXPECT_TRUE(s.heard.empty());
+    s.f.step(kDt);
+    EXPECT_EQ(s.heard, (std::vector<std::string>{"end@4"}));
+    EXPECT_FALSE(s.player->isPlaying());
+    s.f.steps(4, kDt);
+    EXPECT_EQ(s.heard.size(), 1u);
+}
+
+TEST(Video, ErrorNoticeComesInTheNextFrameNeverInsideTheCall) {
+    struct Case {
+        const char* name;
+        VideoClipRef clip;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"no clip", nullptr, "error@1: no clip to play"},
+        {"unplayable", VideoClip::make("logo", 1.0, false), "error@1: clip 'logo' cannot be played"},
+    };
+    for (const Case& k : cases) {
+        LogoScreen s(k.clip);
+        s.player->play();
+        EXPECT_TRUE(s.heard.empty()) << k.name;
+        EXPECT_FALSE(s.player->isPlaying()) << k.name;
+        s.f.step(kDt);
+        EXPECT_EQ(s.heard, (std::vector<std::string>{k.expected})) << k.name;
+        s.f.step(kDt);
+        EXPECT_EQ(s.heard.size(), 1u) << k.name;
+    }
+}
+
+TEST(Video, StopAndSwitchingOffEndQuietly) {
+    LogoScreen s;
+    s.player->play();
+    s.f.step(kDt);
+    s.player->stop();
+    EXPECT_FALSE(s.player->isPlaying());
+    EXPECT_EQ(s.player->position(), 0.0);
+    s.player->play();
+    s.player->setEnabled(false);
+    EXPECT_FALSE(s.player->isPlaying());
+    s.player->play();
+    EXPECT_FALSE(s.player->isPlaying()) << "a switched-off player does not start";
+    s.f.steps(8, kDt);
+    EXPECT_TRUE(s.heard.empty());
+}
+
+TEST(Video, DeadWatcherHearsNothing) {
+    LogoScreen s;
+    s.player->play();
+    s.f.ctx().destroy(s.watcher);
+    s.f.steps(4, kDt);
+    EXPECT_TRUE(s.heard.empty());
+    EXPECT_FALSE(s.player->isPlaying());
+    EXPECT_EQ(s.player->ended().count(), 0u);
+}
