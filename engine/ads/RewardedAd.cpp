@@ -1,0 +1,82 @@
+#include "engine/ads/RewardedAd.h"
+
+#include <algorithm>
+
+#include "engine/core/Context.h"
+
+namespace engine {
+
+RewardedAd::RewardedAd(std::shared_ptr<AdChannel> channel, std::string unitId)
+    : channel_(std::move(channel)), unitId_(std::move(unitId)) {}
+
+void RewardedAd::show(RewardCallback onReward, Ref<Component> owner) {
+    Context* ctx = channel_->context;
+    if (!ctx) return;
+    if (!canShow_.load()) {
+        ctx->log().warning(format("Rewarded advert {0} cannot be shown", unitId_));
+        return;
+    }
+    canShow_ = false;
+    showing_ = true;
+    onReward_ = std::move(onReward);
+    rewardOwner_ = CallbackOwner(std::move(owner));
+    currentShow_.fetch_add(1);
+    present();
+}
+
+void RewardedAd::queueReward() {
+    const uint64_t show = currentShow_.load();
+    if (show == 0) return;
+    channel_->queue.post([self = shared_from_this(), show] { self->deliverReward(show); });
+}
+
+void RewardedAd::queueClosed() {
+    const uint64_t show = currentShow_.load();
+    if (show == 0) return;
+    channel_->queue.post([self = shared_from_this(), show] { self->deliverClosed(show); });
+}
+
+void RewardedAd::deliverReward(uint64_t show) {
+    if (rewardedShow_ >= show) return;
+    rewardedShow_ = show;
+    RewardCallback callback = std::move(onReward_);
+    onReward_ = nullptr;
+    if (callback && rewardOwner_.allows()) callback();
+}
+
+void RewardedAd::deliverClosed(uint64_t show) {
+    if (closedShow_ >= show) return;
+    closedShow_ = show;
+    showing_ = false;
+    std::vector<int> snapshot;
+    for (const Subscription& s : closed_) snapshot.push_back(s.id);
+    for (int id : snapshot) {
+        auto it = std::find_if(closed_.begin(), closed_.end(), [id](const Subscription& s) { return s.id == id; });
+        if (it == closed_.end()) continue;
+        if (!it->owner.allows()) {
+            closed_.erase(it);
+            continue;
+        }
+        // A copy: the handler may unsubscribe itself, which erases the entry.
+        ClosedHandler handler = it->handler;
+        handler();
+    }
+}
+
+int RewardedAd::subscribeClosed(ClosedHandler handler, Ref<Component> owner) {
+    if (!handler) return 0;
+    const int id = nextSubscription_++;
+    closed_.push_back({id, std::move(handler), CallbackOwner(std::move(owner))});
+    return id;
+}
+
+void RewardedAd::unsubscribeClosed(int id) {
+    std::erase_if(closed_, [id](const Subscription& s) { return s.id == id; });
+}
+
+void RewardedAd::release() {
+    onReward_ = nullptr;
+    closed_.clear();
+}
+
+}  // namespace engine

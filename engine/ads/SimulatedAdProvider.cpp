@@ -1,0 +1,56 @@
+#include "engine/ads/SimulatedAdProvider.h"
+
+#include "engine/core/Context.h"
+
+namespace engine {
+
+class SimulatedAdProvider::Advert : public RewardedAd {
+public:
+    Advert(std::shared_ptr<AdChannel> channel, std::string unitId, std::weak_ptr<ShowList> shows)
+        : RewardedAd(std::move(channel), std::move(unitId)), shows_(std::move(shows)) {}
+
+    /// Main thread: true once the show's 5 s of real time are over; the reward and closed notice are queued.
+    bool finishIfDue(double now) {
+        if (now < showEndsAt_) return false;
+        queueReward();
+        queueClosed();
+        return true;
+    }
+
+protected:
+    void present() override {
+        showEndsAt_ = context()->realTime() + kShowSeconds;
+        if (auto shows = shows_.lock()) shows->push_back(std::static_pointer_cast<Advert>(shared_from_this()));
+    }
+
+private:
+    std::weak_ptr<ShowList> shows_;
+    double showEndsAt_ = 0;
+};
+
+SimulatedAdProvider::~SimulatedAdProvider() = default;
+
+void SimulatedAdProvider::initialise(InitialiseDone done) { done(true); }
+
+void SimulatedAdProvider::loadRewarded(const std::string& unitId, LoadDone done) {
+    Context* ctx = context();
+    if (!ctx) return;
+    loads_.push_back({unitId, std::move(done), ctx->realTime() + kFillSeconds});
+}
+
+void SimulatedAdProvider::update() {
+    Context* ctx = context();
+    if (!ctx) return;
+    const double now = ctx->realTime();
+    // Every load waits the same time, so the earliest due is always at the front.
+    while (!loads_.empty() && now >= loads_.front().fillsAt) {
+        PendingLoad load = std::move(loads_.front());
+        loads_.erase(loads_.begin());
+        load.done(std::make_shared<Advert>(channel(), load.unitId, shows_), {});
+    }
+    std::erase_if(*shows_, [now](const std::shared_ptr<Advert>& advert) { return advert->finishIfDue(now); });
+}
+
+bool SimulatedAdProvider::placeholderShown() const { return !shows_->empty(); }
+
+}  // namespace engine
