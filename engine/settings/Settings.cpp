@@ -49,7 +49,9 @@ struct Decoded {
 Decoded decode(const std::string& key, const Json& entry) {
     if (!entry.is_object() || entry.size() != 1)
         return {std::nullopt, "\"" + key + "\" is not an object with one typed value"};
-    const auto& [type, v] = *entry.items().begin();
+    const auto member = entry.begin();
+    const std::string& type = member.key();
+    const Json& v = member.value();
     if (type == "string") {
         if (!v.is_string()) return {std::nullopt, "\"" + key + "\" holds a string tag without a string"};
         return {v.get<std::string>(), {}};
