@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
 
-Rendering::Rendering(Context& ctx)
-    : System(ctx), screenWidth_(std::max(1, ctx.options().screenWidth)), screenHeight_(std::max(1, ctx.options().screenHeight)) {}
+Rendering::Rendering(Context& ctx) : System(ctx) {}
 
 Camera* Rendering::mainCamera() const {
     for (const Ref<Camera>& ref : cameras_) {
@@ -78,17 +78,12 @@ void Rendering::activateDisplay(int index) {
     context().log().info(format("Display {0} activation requested; only one display is present", index + 1));
 }
 
-void Rendering::setScreenSize(int width, int height) {
-    if (width < 1 || height < 1) {
-        context().log().warning(format("Screen size {0} x {1} refused", width, height));
-        return;
-    }
-    screenWidth_ = width;
-    screenHeight_ = height;
-}
+int Rendering::screenWidth() const { return context().system<Input>().screenWidth(); }
+int Rendering::screenHeight() const { return context().system<Input>().screenHeight(); }
+void Rendering::setScreenSize(int width, int height) { context().system<Input>().setScreenSize(width, height); }
 
 Vec2 Rendering::centrePixel() const {
-    return {static_cast<float>(screenWidth_ / 2), static_cast<float>(screenHeight_ / 2)};
+    return {static_cast<float>(screenWidth() / 2), static_cast<float>(screenHeight() / 2)};
 }
 
 void Rendering::hashState(uint64_t& hash) const {
@@ -96,7 +91,6 @@ void Rendering::hashState(uint64_t& hash) const {
     mix(static_cast<uint64_t>(qualityLevel_));
     mix(static_cast<uint64_t>(vSyncCount_));
     mix(static_cast<uint64_t>(static_cast<int64_t>(targetFrameRate_)));
-    mix(static_cast<uint64_t>(screenWidth_) << 32 | static_cast<uint64_t>(screenHeight_));
 }
 
 }  // namespace engine

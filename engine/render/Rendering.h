@@ -54,9 +54,10 @@ public:
     void activateDisplay(int index);
 
     // ---- screen ----
-    /// Pixels; from the context options (1920 x 1080 by default).
-    int screenWidth() const { return screenWidth_; }
-    int screenHeight() const { return screenHeight_; }
+    /// Pixels; from the context options (1920 x 1080 by default). One screen size per run: the input facility
+    /// holds it (touches are in its pixels), these read and write through to it.
+    int screenWidth() const;
+    int screenHeight() const;
     /// Both at least 1, else refused with a warning (tests and the window build set it).
     void setScreenSize(int width, int height);
     /// (floor(W/2), floor(H/2)).
@@ -74,8 +75,6 @@ private:
     bool lastApplyExpensive_ = true;
     int vSyncCount_ = 1;
     int targetFrameRate_ = -1;
-    int screenWidth_;
-    int screenHeight_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
@@ -104,6 +105,17 @@ TEST(Displays, OneHeadlessAndActivationOnlyLogs) {
     EXPECT_EQ(r.vSyncCount(), 1);
     EXPECT_EQ(r.screenWidth(), 1920);
     EXPECT_EQ(r.screenHeight(), 1080);
+}
+
+TEST(Screen, OneSizeSharedWithTouchInput) {
+    Fixture f;
+    Rendering& r = f.ctx().system<Rendering>();
+    f.ctx().system<Input>().setScreenSize(1281, 721);
+    EXPECT_EQ(r.screenWidth(), 1281);
+    EXPECT_EQ(r.centrePixel(), Vec2(640, 360));
+    r.setScreenSize(640, 480);
+    EXPECT_EQ(f.ctx().system<Input>().screenWidth(), 640);
+    EXPECT_EQ(f.ctx().system<Input>().screenHeight(), 480);
 }
 
 TEST(ParticleSystem, PlayStopAndLeavingLiveStops) {
