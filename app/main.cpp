@@ -5,6 +5,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/scene/Scenes.h"
+#include "engine/settings/Settings.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: hollowmaw [--seed N] [--frames N] [--set name=value] [--settings-dir DIR]\n");
         return 2;
     }
-    engine::Application app(options, "");
+    engine::Application app(options, engine::Settings::defaultDirectory());
     auto& scenes = app.context().system<engine::Scenes>();
     scenes.add("Demo", [](engine::Context& ctx) { ctx.create("Lantern")->add<LanternWalker>(); });
     scenes.load("Demo");
