@@ -9,10 +9,7 @@ namespace engine {
 
 void Animation::advance() {
     const float dt = context().deltaTime();
-    for (const Ref<Animator>& r : live_.snapshot()) {
-        Animator* a = r.get();
-        if (a && a->isLive()) a->evaluate(dt);
-    }
+    live_.forEachLive([dt](Animator& a) { a.evaluate(dt); });
 }
 
 void Animation::hashState(uint64_t& hash) const {

@@ -27,6 +27,13 @@ public:
         return out;
     }
 
+    /// Calls f on each entry still alive and live when its turn comes; entries that join meanwhile wait.
+    template <class F>
+    void forEachLive(F&& f) const {
+        for (const Ref<T>& r : snapshot())
+            if (T* c = r.get(); c && c->isLive()) f(*c);
+    }
+
 private:
     std::vector<T*> items_;
 };

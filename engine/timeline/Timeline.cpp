@@ -7,10 +7,7 @@
 namespace engine {
 
 void Timeline::advance() {
-    for (const Ref<PlayableDirector>& r : live_.snapshot()) {
-        PlayableDirector* d = r.get();
-        if (d && d->isLive()) d->advance();
-    }
+    live_.forEachLive([](PlayableDirector& d) { d.advance(); });
 }
 
 void Timeline::hashState(uint64_t& hash) const {

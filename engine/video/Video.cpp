@@ -6,10 +6,7 @@ namespace engine {
 
 void Video::advance() {
     const double dt = context().realDeltaTime();
-    for (const Ref<VideoPlayer>& r : live_.snapshot()) {
-        VideoPlayer* p = r.get();
-        if (p && p->isLive()) p->advance(dt);
-    }
+    live_.forEachLive([dt](VideoPlayer& p) { p.advance(dt); });
 }
 
 }  // namespace engine
