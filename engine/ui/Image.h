@@ -1,0 +1,25 @@
+#pragma once
+// A drawn picture or plain colour panel.
+#include <string>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Image : public Graphic {
+public:
+    const char* className() const override { return "Image"; }
+
+    /// 0-1, the drawn fraction of the picture; clamped; non-finite refused with a warning.
+    float fillAmount() const { return fillAmount_; }
+    void setFillAmount(float f);
+    /// The name of the picture drawn; empty draws a plain panel of the colour.
+    const std::string& spriteName() const { return spriteName_; }
+    void setSpriteName(std::string name) { spriteName_ = std::move(name); }
+
+private:
+    float fillAmount_ = 1;
+    std::string spriteName_;
+};
+
+}  // namespace engine

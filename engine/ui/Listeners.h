@@ -1,0 +1,52 @@
+#pragma once
+// Run-time handlers of the interface controls: each names its owner by a Ref and is skipped once the owner is dead.
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+template <class... Args>
+class Listeners {
+public:
+    using Fn = std::function<void(Args...)>;
+
+    /// False (nothing added) for a none owner or an empty function.
+    bool add(Ref<Component> owner, Fn fn) {
+        if (!owner || !fn) return false;
+        list_.push_back({std::move(owner), std::move(fn)});
+        return true;
+    }
+    /// Every handler of this owner.
+    void remove(const Ref<Component>& owner) {
+        std::erase_if(list_, [&](const Entry& e) { return e.owner == owner; });
+    }
+    void clear() { list_.clear(); }
+    size_t size() const { return list_.size(); }
+
+    /// Calls every handler in the order added, over a snapshot taken now; dead owners are skipped. Handlers
+    /// may notify again; past 32 nested notices nothing runs and this returns false (a handler loop).
+    bool notify(Args... args) {
+        if (depth_ >= kMaxDepth) return false;
+        ++depth_;
+        const std::vector<Entry> snapshot = list_;
+        for (const Entry& e : snapshot)
+            if (e.owner) e.fn(args...);
+        --depth_;
+        return true;
+    }
+
+private:
+    struct Entry {
+        Ref<Component> owner;
+        Fn fn;
+    };
+    static constexpr int kMaxDepth = 32;
+    std::vector<Entry> list_;
+    int depth_ = 0;
+};
+
+}  // namespace engine

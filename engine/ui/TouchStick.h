@@ -1,0 +1,44 @@
+#pragma once
+// The on-screen stick: a touch going down on it is captured and drives the move action.
+#include <optional>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/ui/PointerEvent.h"
+#include "engine/ui/UIRect.h"
+
+namespace engine {
+
+class TouchStick : public Component {
+public:
+    static void addRequired(Object& o) {
+        if (!o.get<UIRect>()) o.add<UIRect>();
+    }
+    const char* className() const override { return "TouchStick"; }
+
+    /// Reference units from the centre of the rectangle to full deflection; > 0 and finite, else a warning.
+    float radius() const { return radius_; }
+    void setRadius(float r);
+
+    /// (touch - centre) / radius, clamped to length 1; (0, 0) while no touch holds the stick.
+    Vec2 value() const { return value_; }
+    bool held() const { return touchId_.has_value(); }
+
+protected:
+    friend class UserInterface;
+    /// Engine-side, from interface dispatch.
+    void capture(const PointerEvent& e);
+    void drag(const PointerEvent& e);
+    void release(int touchId);
+
+    void onDisable() override;
+
+private:
+    void publish(Vec2 v);
+
+    float radius_ = 100;
+    std::optional<int> touchId_;
+    Vec2 value_;
+};
+
+}  // namespace engine
