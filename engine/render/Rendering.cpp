@@ -69,13 +69,13 @@ void Rendering::setVSyncCount(int count) {
     vSyncCount_ = count;
 }
 
-void Rendering::activateDisplay(int index) {
-    if (index < 0) {
-        context().log().warning(format("Display index {0} is invalid", index));
+void Rendering::activateDisplay(int display) {
+    if (display < 1) {
+        context().log().warning(format("Display {0} does not exist; displays are numbered from 1", display));
         return;
     }
-    if (index == 0) return;
-    context().log().info(format("Display {0} activation requested; only one display is present", index + 1));
+    if (display == 1) return;
+    context().log().info(format("Display {0} activation requested; only one display is present", display));
 }
 
 int Rendering::screenWidth() const { return context().system<Input>().screenWidth(); }

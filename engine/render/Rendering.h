@@ -49,9 +49,9 @@ public:
     // ---- displays ----
     /// 1 headless.
     int displayCount() const { return 1; }
-    /// Display index 0 is the main screen and is always active; activating 1 or more (a second display) only logs.
-    /// A negative index logs a warning.
-    void activateDisplay(int index);
+    /// Displays are numbered from 1, as a camera's target display is. Display 1 (the phone's screen) is always
+    /// active; activating display 2 or more only logs. A number below 1 logs a warning.
+    void activateDisplay(int display);
 
     // ---- screen ----
     /// Pixels; from the context options (1920 x 1080 by default). One screen size per run: the input facility

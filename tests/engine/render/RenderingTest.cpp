@@ -95,10 +95,13 @@ TEST(Displays, OneHeadlessAndActivationOnlyLogs) {
     Fixture f;
     Rendering& r = f.ctx().system<Rendering>();
     EXPECT_EQ(r.displayCount(), 1);
-    r.activateDisplay(0);
-    EXPECT_TRUE(f.log().lines().empty());
     r.activateDisplay(1);
-    EXPECT_EQ(f.log().count(LogLevel::Info), 1);
+    EXPECT_TRUE(f.log().lines().empty());
+    r.activateDisplay(2);
+    EXPECT_TRUE(f.hasLog(LogLevel::Info, "Display 2 activation requested; only one display is present")) << f.logText();
+    r.activateDisplay(0);
+    EXPECT_EQ(f.log().count(LogLevel::Warning), 1);
+    f.log().clear();
     EXPECT_EQ(r.displayCount(), 1);
     r.setVSyncCount(7);
     r.setScreenSize(0, 100);
