@@ -115,7 +115,20 @@ void Animator::initialise(bool keepPending) {
     applyTracks(controller_->states()[static_cast<size_t>(def)], 0);
 }
 
+// A controller is meant to be finished before machines run it; one that grew since the last binding gets
+// defaults for its new parameters and fresh bindings instead of out-of-range reads.
+void Animator::ensureShape() {
+    if (!controller_) return;
+    const auto& params = controller_->parameters();
+    for (size_t i = values_.size(); i < params.size(); ++i) values_.push_back(params[i].defaultValue);
+    const auto& states = controller_->states();
+    bool fits = bindings_.size() == states.size();
+    for (size_t i = 0; fits && i < states.size(); ++i) fits = bindings_[i].size() == states[i].tracks.size();
+    if (!fits) bindTracks();
+}
+
 void Animator::bindTracks() {
+    bindings_.clear();
     for (const AnimState& s : controller_->states()) {
         auto& row = bindings_.emplace_back();
         for (const TransformTrack& t : s.tracks) {
@@ -149,15 +162,17 @@ int Animator::parameter(std::string_view name, ParameterType type, const char* v
                  format("Animator on '{0}': parameter '{1}' is not a {2}", object().name(), name, verb));
         return -1;
     }
-    return i;
+    return static_cast<size_t>(i) < values_.size() ? i : -1;
 }
 
 void Animator::setBool(std::string_view name, bool value) {
+    ensureShape();
     const int i = parameter(name, ParameterType::Bool, "bool");
     if (i >= 0) values_[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
 }
 
 void Animator::setFloat(std::string_view name, float value) {
+    ensureShape();
     const int i = parameter(name, ParameterType::Float, "float");
     if (i < 0) return;
     if (!std::isfinite(value)) {
@@ -169,11 +184,13 @@ void Animator::setFloat(std::string_view name, float value) {
 }
 
 void Animator::setTrigger(std::string_view name) {
+    ensureShape();
     const int i = parameter(name, ParameterType::Trigger, "trigger");
     if (i >= 0) values_[static_cast<size_t>(i)] = 1;
 }
 
 void Animator::resetTrigger(std::string_view name) {
+    ensureShape();
     const int i = parameter(name, ParameterType::Trigger, "trigger");
     if (i >= 0) values_[static_cast<size_t>(i)] = 0;
 }
@@ -235,7 +252,7 @@ std::optional<float> Animator::clipLength(std::string_view clip) const {
 
 bool Animator::holds(const Condition& c) const {
     const int i = controller_->parameterIndex(c.parameter);
-    if (i < 0) {
+    if (i < 0 || static_cast<size_t>(i) >= values_.size()) {
         warnOnce("param:" + c.parameter,
                  format("Animator on '{0}': no parameter '{1}'", object().name(), c.parameter));
         return false;
@@ -285,6 +302,7 @@ int Animator::findTransition() const {
 
 void Animator::evaluate(float dt) {
     if (!controller_ || current_ < 0) return;
+    ensureShape();
     const double delta = static_cast<double>(math::finiteOr(dt, 0)) * speed_;
     if (pending_) {
         const Pending p = *pending_;

@@ -96,6 +96,7 @@ private:
 
     void initialise(bool keepPending);
     void bindTracks();
+    void ensureShape();
     void enter(int state, double time);
     /// Index of the first transition that holds, or -1.
     int findTransition() const;

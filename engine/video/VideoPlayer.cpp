@@ -15,12 +15,13 @@ void VideoPlayer::setClip(VideoClipRef clip) {
 void VideoPlayer::play() {
     if (playing_ || !isLive()) return;
     position_ = 0;
-    if (!clip_)
-        pendingError_ = "no clip to play";
-    else if (!clip_->playable)
-        pendingError_ = "clip '" + clip_->name + "' cannot be played";
-    else
+    if (clip_ && clip_->playable) {
         playing_ = true;
+        return;
+    }
+    pendingError_ = clip_ ? "clip '" + clip_->name + "' cannot be played" : "no clip to play";
+    // A play made during phase 8 itself (a director's notice, say) reports in the following frame's phase 8.
+    errorAfterFrame_ = context().phase() == Phase::Advance ? context().frameCount() : 0;
 }
 
 void VideoPlayer::stop() {
@@ -30,7 +31,7 @@ void VideoPlayer::stop() {
 }
 
 void VideoPlayer::advance(double dt) {
-    if (pendingError_) {
+    if (pendingError_ && context().frameCount() > errorAfterFrame_) {
         const std::string reason = std::move(*pendingError_);
         pendingError_.reset();
         failed_.dispatch(*this, reason);

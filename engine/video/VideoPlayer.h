@@ -1,6 +1,7 @@
 #pragma once
 // A video player: plays a clip on real time and tells its subscribers when it ends or cannot play.
 // Advanced by the Video facility in phase 8, last of the facilities.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,7 @@ private:
     bool playing_ = false;
     double position_ = 0;
     std::optional<std::string> pendingError_;
+    uint64_t errorAfterFrame_ = 0;
     Notice<VideoPlayer&> ended_;
     Notice<VideoPlayer&, const std::string&> failed_;
 };

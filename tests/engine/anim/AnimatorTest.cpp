@@ -316,3 +316,17 @@ TEST(Animator, MachinesUpdateInCreationOrderAndSkipOnesSwitchedOffByAnEarlierEve
     EXPECT_EQ(late->currentState().normalisedTime, 0.0f) << "switched off by an earlier machine's event";
     EXPECT_TRUE(early->isLive());
 }
+
+TEST(Animator, ControllerGrownAfterAssignmentIsReadSafely) {
+    auto c = doorController();
+    DoorScene s(c);
+    AnimState lid{.name = "Closed", .clip = "door_closed"};
+    lid.tracks.push_back({"Hinge", {{0, Vec3(0, 3, 0), Quat::identity()}}});
+    lid.tracks.push_back({"Handle", {}});
+    c->addState(lid).addFloat("late", 4);
+    s.anim->setFloat("late", 5);
+    EXPECT_EQ(s.anim->getFloat("late"), 5.0f);
+    s.f.step(kDt);
+    EXPECT_EQ(s.hinge->transform().localPosition().y, 3.0f);
+    EXPECT_TRUE(s.f.hasLog(LogLevel::Warning, "Animator on 'Door': no child 'Handle' for a track of state 'Closed'"));
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Context.h"
+#include "engine/timeline/PlayableDirector.h"
 #include "engine/video/Video.h"
 #include "engine/video/VideoPlayer.h"
 #include "tests/support/Fixture.h"
@@ -104,4 +105,16 @@ TEST(Video, DeadWatcherHearsNothing) {
     EXPECT_TRUE(s.heard.empty());
     EXPECT_FALSE(s.player->isPlaying());
     EXPECT_EQ(s.player->ended().count(), 0u);
+}
+
+TEST(Video, PlayFailingDuringTheAdvancePhaseReportsInTheNextFrame) {
+    LogoScreen s(nullptr);
+    // A cutscene ending in phase 8 (directors advance before video) starts the missing video.
+    auto* director = s.f.ctx().create("Cutscene")->add<PlayableDirector>(std::make_shared<TimelineAsset>("Intro", 0.25));
+    director->stopped().subscribe(s.watcher->ref(), [&](PlayableDirector&) { s.player->play(); });
+    director->play();
+    s.f.step(kDt);
+    EXPECT_TRUE(s.heard.empty());
+    s.f.step(kDt);
+    EXPECT_EQ(s.heard, (std::vector<std::string>{"error@2: no clip to play"}));
 }
