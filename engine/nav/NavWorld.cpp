@@ -1,0 +1,384 @@
+#include "engine/nav/NavWorld.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+constexpr int kMaxLayersPerTile = 32;
+// Tiles of one column may stack several layers (floors, table tops); the sample budget of Detour.
+constexpr int kExpectedLayersPerTile = 4;
+constexpr size_t kAllocBlock = 256 * 1024;
+
+int nextPow2(int v) {
+    int p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+int ilog2(int v) {
+    int r = 0;
+    while ((1 << (r + 1)) <= v) ++r;
+    return r;
+}
+
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct LayerSetDeleter {
+    void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); }
+};
+}  // namespace
+
+// ---- tile cache plumbing ----
+
+NavTileAlloc::~NavTileAlloc() = default;
+
+void NavTileAlloc::reset() {
+    // Fold the blocks of a large build into one so the next build bumps through a single block.
+    if (blocks_.size() > 1) {
+        size_t total = 0;
+        for (size_t s : sizes_) total += s;
+        blocks_.clear();
+        sizes_.clear();
+        blocks_.push_back(std::make_unique<unsigned char[]>(total));
+        sizes_.push_back(total);
+    }
+    used_ = 0;
+}
+
+void* NavTileAlloc::alloc(size_t size) {
+    size = (size + 15) & ~size_t{15};
+    if (blocks_.empty() || used_ + size > sizes_.back()) {
+        size_t blockSize = std::max(size, kAllocBlock);
+        blocks_.push_back(std::make_unique<unsigned char[]>(blockSize));
+        sizes_.push_back(blockSize);
+        used_ = 0;
+    }
+    void* p = blocks_.back().get() + used_;
+    used_ += size;
+    return p;
+}
+
+dtStatus NavTileCopier::compress(const unsigned char* buffer, int bufferSize, unsigned char* compressed,
+                                 int maxCompressedSize, int* compressedSize) {
+    if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+    std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
+    *compressedSize = bufferSize;
+    return DT_SUCCESS;
+}
+
+dtStatus NavTileCopier::decompress(const unsigned char* compressed, int compressedSize, unsigned char* buffer,
+                                   int maxBufferSize, int* bufferSize) {
+    if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+    std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
+    *bufferSize = compressedSize;
+    return DT_SUCCESS;
+}
+
+void NavTileProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) {
+    (void)polyAreas;
+    for (int i = 0; i < params->polyCount; ++i) polyFlags[i] = kNavWalkFlag;
+}
+
+// ---- the world ----
+
+NavWorld::NavWorld() {
+    filter_.setIncludeFlags(0xffff);
+    filter_.setExcludeFlags(0);
+}
+
+NavWorld::~NavWorld() {
+    dtFreeNavMeshQuery(query_);
+    dtFreeTileCache(cache_);
+    dtFreeNavMesh(mesh_);
+}
+
+bool NavWorld::build(const NavGeometry& geometry, const NavSettings& s, std::string& error) {
+    float bmin[3] = {geometry.vertices[0].x, geometry.vertices[0].y, geometry.vertices[0].z};
+    float bmax[3] = {bmin[0], bmin[1], bmin[2]};
+    for (const Vec3& v : geometry.vertices) {
+        bmin[0] = std::min(bmin[0], v.x), bmin[1] = std::min(bmin[1], v.y), bmin[2] = std::min(bmin[2], v.z);
+        bmax[0] = std::max(bmax[0], v.x), bmax[1] = std::max(bmax[1], v.y), bmax[2] = std::max(bmax[2], v.z);
+    }
+    flat_.clear();
+    flat_.reserve(geometry.vertices.size() * 3);
+    for (const Vec3& v : geometry.vertices) flat_.insert(flat_.end(), {v.x, v.y, v.z});
+    int gw = 0, gh = 0;
+    rcCalcGridSize(bmin, bmax, s.cellSize, &gw, &gh);
+    const int ts = s.tileSizeCells;
+    tilesX_ = (gw + ts - 1) / ts;
+    tilesY_ = (gh + ts - 1) / ts;
+    const int maxTiles = std::max(1, tilesX_ * tilesY_ * kExpectedLayersPerTile);
+
+    dtTileCacheParams tcp;
+    std::memset(&tcp, 0, sizeof(tcp));
+    dtVcopy(tcp.orig, bmin);
+    tcp.cs = s.cellSize;
+    tcp.ch = s.cellHeight;
+    tcp.width = ts;
+    tcp.height = ts;
+    tcp.walkableHeight = s.agentHeight;
+    tcp.walkableRadius = s.agentRadius;
+    tcp.walkableClimb = s.agentClimb;
+    tcp.maxSimplificationError = s.edgeMaxError;
+    tcp.maxTiles = maxTiles;
+    tcp.maxObstacles = s.maxObstacles;
+    cache_ = dtAllocTileCache();
+    if (!cache_ || dtStatusFailed(cache_->init(&tcp, &alloc_, &copier_, &process_))) {
+        error = "the tile cache refused its parameters";
+        return false;
+    }
+
+    const int tileBits = std::min(ilog2(nextPow2(maxTiles)), 14);
+    const int polyBits = 22 - tileBits;
+    dtNavMeshParams np;
+    std::memset(&np, 0, sizeof(np));
+    dtVcopy(np.orig, bmin);
+    np.tileWidth = ts * s.cellSize;
+    np.tileHeight = ts * s.cellSize;
+    np.maxTiles = 1 << tileBits;
+    np.maxPolys = 1 << polyBits;
+    mesh_ = dtAllocNavMesh();
+    if (!mesh_ || dtStatusFailed(mesh_->init(&np))) {
+        error = "the navigation mesh refused its parameters";
+        return false;
+    }
+    query_ = dtAllocNavMeshQuery();
+    if (!query_ || dtStatusFailed(query_->init(mesh_, 4096))) {
+        error = "the mesh query could not be made";
+        return false;
+    }
+
+    for (int ty = 0; ty < tilesY_; ++ty)
+        for (int tx = 0; tx < tilesX_; ++tx)
+            if (!buildTileLayers(tx, ty, geometry, bmin, bmax, s, error)) return false;
+    for (int ty = 0; ty < tilesY_; ++ty)
+        for (int tx = 0; tx < tilesX_; ++tx)
+            if (dtStatusFailed(cache_->buildNavMeshTilesAt(tx, ty, mesh_))) {
+                error = "a navigation tile could not be built";
+                return false;
+            }
+    return true;
+}
+
+bool NavWorld::buildTileLayers(int tx, int ty, const NavGeometry& geometry, const float* boundsMin,
+                               const float* boundsMax, const NavSettings& s, std::string& error) {
+    rcConfig cfg;
+    std::memset(&cfg, 0, sizeof(cfg));
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.maxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / s.cellSize);
+    cfg.maxSimplificationError = s.edgeMaxError;
+    cfg.minRegionArea = s.regionMinSizeCells * s.regionMinSizeCells;
+    cfg.mergeRegionArea = s.regionMergeSizeCells * s.regionMergeSizeCells;
+    cfg.maxVertsPerPoly = s.vertsPerPoly;
+    cfg.tileSize = s.tileSizeCells;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
+    cfg.detailSampleDist = s.detailSampleDistanceCells * s.cellSize;
+    cfg.detailSampleMaxError = s.detailSampleMaxErrorCells * s.cellHeight;
+
+    const float tileWorld = cfg.tileSize * cfg.cs;
+    cfg.bmin[0] = boundsMin[0] + tx * tileWorld - cfg.borderSize * cfg.cs;
+    cfg.bmin[1] = boundsMin[1];
+    cfg.bmin[2] = boundsMin[2] + ty * tileWorld - cfg.borderSize * cfg.cs;
+    cfg.bmax[0] = boundsMin[0] + (tx + 1) * tileWorld + cfg.borderSize * cfg.cs;
+    cfg.bmax[1] = boundsMax[1];
+    cfg.bmax[2] = boundsMin[2] + (ty + 1) * tileWorld + cfg.borderSize * cfg.cs;
+
+    // The triangles whose xz bounds touch the tile with its border.
+    tileTris_.clear();
+    const int nt = geometry.triangleCount();
+    for (int t = 0; t < nt; ++t) {
+        const Vec3& a = geometry.vertices[geometry.indices[t * 3]];
+        const Vec3& b = geometry.vertices[geometry.indices[t * 3 + 1]];
+        const Vec3& c = geometry.vertices[geometry.indices[t * 3 + 2]];
+        if (std::max({a.x, b.x, c.x}) < cfg.bmin[0] || std::min({a.x, b.x, c.x}) > cfg.bmax[0]) continue;
+        if (std::max({a.z, b.z, c.z}) < cfg.bmin[2] || std::min({a.z, b.z, c.z}) > cfg.bmax[2]) continue;
+        tileTris_.push_back(geometry.indices[t * 3]);
+        tileTris_.push_back(geometry.indices[t * 3 + 1]);
+        tileTris_.push_back(geometry.indices[t * 3 + 2]);
+    }
+    const int tileTriCount = static_cast<int>(tileTris_.size() / 3);
+    if (tileTriCount == 0) return true;
+
+    rcContext rc(false);
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&rc, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        error = "out of memory for a heightfield";
+        return false;
+    }
+    const float* verts = flat_.data();
+    const int nv = static_cast<int>(geometry.vertices.size());
+    tileAreas_.assign(static_cast<size_t>(tileTriCount), 0);
+    rcMarkWalkableTriangles(&rc, cfg.walkableSlopeAngle, verts, nv, tileTris_.data(), tileTriCount, tileAreas_.data());
+    if (!rcRasterizeTriangles(&rc, verts, nv, tileTris_.data(), tileAreas_.data(), tileTriCount, *solid,
+                              cfg.walkableClimb)) {
+        error = "the triangles could not be rasterised";
+        return false;
+    }
+    rcFilterLowHangingWalkableObstacles(&rc, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&rc, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&rc, cfg.walkableHeight, *solid);
+
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&rc, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+        error = "the compact heightfield could not be built";
+        return false;
+    }
+    if (!rcErodeWalkableArea(&rc, cfg.walkableRadius, *chf)) {
+        error = "the walkable area could not be eroded";
+        return false;
+    }
+    std::unique_ptr<rcHeightfieldLayerSet, LayerSetDeleter> lset(rcAllocHeightfieldLayerSet());
+    if (!lset || !rcBuildHeightfieldLayers(&rc, *chf, cfg.borderSize, cfg.walkableHeight, *lset)) {
+        error = "the heightfield layers could not be built";
+        return false;
+    }
+
+    for (int i = 0; i < std::min(lset->nlayers, kMaxLayersPerTile); ++i) {
+        const rcHeightfieldLayer& layer = lset->layers[i];
+        dtTileCacheLayerHeader header;
+        std::memset(&header, 0, sizeof(header));
+        header.magic = DT_TILECACHE_MAGIC;
+        header.version = DT_TILECACHE_VERSION;
+        header.tx = tx;
+        header.ty = ty;
+        header.tlayer = i;
+        dtVcopy(header.bmin, layer.bmin);
+        dtVcopy(header.bmax, layer.bmax);
+        header.width = static_cast<unsigned char>(layer.width);
+        header.height = static_cast<unsigned char>(layer.height);
+        header.minx = static_cast<unsigned char>(layer.minx);
+        header.maxx = static_cast<unsigned char>(layer.maxx);
+        header.miny = static_cast<unsigned char>(layer.miny);
+        header.maxy = static_cast<unsigned char>(layer.maxy);
+        header.hmin = static_cast<unsigned short>(layer.hmin);
+        header.hmax = static_cast<unsigned short>(layer.hmax);
+        unsigned char* data = nullptr;
+        int dataSize = 0;
+        if (dtStatusFailed(dtBuildTileCacheLayer(&copier_, &header, layer.heights, layer.areas, layer.cons, &data,
+                                                 &dataSize))) {
+            error = "a tile layer could not be stored";
+            return false;
+        }
+        if (dtStatusFailed(cache_->addTile(data, dataSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+            dtFree(data);
+            error = "the tile cache is full";
+            return false;
+        }
+    }
+    return true;
+}
+
+int NavWorld::polygonCount() const {
+    int count = 0;
+    const dtNavMesh* m = mesh_;
+    for (int i = 0; i < m->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = m->getTile(i);
+        if (tile && tile->header) count += tile->header->polyCount;
+    }
+    return count;
+}
+
+dtObstacleRef NavWorld::addBox(Vec3 centre, Vec3 halfExtents, float yawDegrees) {
+    dtObstacleRef ref = 0;
+    NavF3 c(centre), h(halfExtents);
+    if (dtStatusFailed(cache_->addBoxObstacle(c, h, yawDegrees * kDeg2Rad, &ref))) return 0;
+    return ref;
+}
+
+void NavWorld::removeBox(dtObstacleRef ref) {
+    if (ref) cache_->removeObstacle(ref);
+}
+
+void NavWorld::updateAll() {
+    // update() handles one batch of requests and one tile per call: loop until the cache is up to date.
+    for (int guard = 0; guard < 100000; ++guard) {
+        bool upToDate = false;
+        if (dtStatusFailed(cache_->update(0, mesh_, &upToDate)) || upToDate) return;
+    }
+}
+
+NavPathStatus NavWorld::path(Vec3 a, Vec3 b, std::vector<Vec3>& corners) {
+    corners.clear();
+    Vec3 pa, pb;
+    const dtPolyRef ra = nearest(a, kNavAgentExtents, pa);
+    if (!ra) return NavPathStatus::Invalid;
+    const dtPolyRef rb = nearest(b, kNavAgentExtents, pb);
+    if (!rb) return NavPathStatus::Invalid;
+    bool partial = false;
+    if (!findCorridor(ra, pa, rb, pb, corridorScratch_, partial)) return NavPathStatus::Invalid;
+    const Vec3 end = partial ? closestOnPoly(corridorScratch_.back(), pb) : pb;
+    cornerScratch_.resize(kNavMaxCorners * 3);
+    const int n = straightPath(pa, end, corridorScratch_, cornerScratch_.data(), kNavMaxCorners);
+    if (n == 0) return NavPathStatus::Invalid;
+    corners.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) corners.push_back(navVec(&cornerScratch_[static_cast<size_t>(i) * 3]));
+    return partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+}
+
+dtPolyRef NavWorld::nearest(Vec3 p, const float* halfExtents, Vec3& point) const {
+    dtPolyRef ref = 0;
+    NavF3 c(p);
+    float out[3] = {p.x, p.y, p.z};
+    if (dtStatusFailed(query_->findNearestPoly(c, halfExtents, &filter_, &ref, out))) return 0;
+    if (ref) point = navVec(out);
+    return ref;
+}
+
+bool NavWorld::findCorridor(dtPolyRef startRef, Vec3 start, dtPolyRef endRef, Vec3 end,
+                            std::vector<dtPolyRef>& corridor, bool& partial) const {
+    corridor.resize(kNavMaxPathPolys);
+    int count = 0;
+    NavF3 a(start), b(end);
+    dtStatus st = query_->findPath(startRef, endRef, a, b, &filter_, corridor.data(), &count, kNavMaxPathPolys);
+    if (dtStatusFailed(st) || count == 0) {
+        corridor.clear();
+        return false;
+    }
+    corridor.resize(static_cast<size_t>(count));
+    partial = corridor.back() != endRef;
+    return true;
+}
+
+int NavWorld::straightPath(Vec3 start, Vec3 end, const std::vector<dtPolyRef>& corridor, float* out,
+                           int maxCorners) const {
+    if (corridor.empty()) return 0;
+    int count = 0;
+    NavF3 a(start), b(end);
+    if (dtStatusFailed(query_->findStraightPath(a, b, corridor.data(), static_cast<int>(corridor.size()), out,
+                                                nullptr, nullptr, &count, maxCorners)))
+        return 0;
+    return count;
+}
+
+Vec3 NavWorld::closestOnPoly(dtPolyRef ref, Vec3 p) const {
+    NavF3 in(p);
+    float out[3] = {p.x, p.y, p.z};
+    if (dtStatusFailed(query_->closestPointOnPoly(ref, in, out, nullptr))) return p;
+    return navVec(out);
+}
+
+float NavWorld::heightAt(dtPolyRef ref, Vec3 p) const {
+    NavF3 in(p);
+    float h = p.y;
+    if (dtStatusFailed(query_->getPolyHeight(ref, in, &h))) return p.y;
+    return h;
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+// Internal to engine/nav: the Detour-backed world of one scene (tile cache, mesh, query). Never include it
+// from a public header.
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/nav/NavGeometry.h"
+#include "engine/nav/Navigation.h"
+
+namespace engine {
+
+/// Scratch memory of tile builds: a bump allocator that keeps its memory between builds.
+struct NavTileAlloc : dtTileCacheAlloc {
+    ~NavTileAlloc() override;
+    void reset() override;
+    void* alloc(size_t size) override;
+    void free(void*) override {}
+
+private:
+    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+    std::vector<size_t> sizes_;
+    size_t used_ = 0;
+};
+
+/// Tiles are stored as they are: "compression" is a bounds-checked copy.
+struct NavTileCopier : dtTileCacheCompressor {
+    int maxCompressedSize(int bufferSize) override { return bufferSize; }
+    dtStatus compress(const unsigned char* buffer, int bufferSize, unsigned char* compressed, int maxCompressedSize,
+                      int* compressedSize) override;
+    dtStatus decompress(const unsigned char* compressed, int compressedSize, unsigned char* buffer, int maxBufferSize,
+                        int* bufferSize) override;
+};
+
+/// One area: every walkable polygon gets the walk flag.
+struct NavTileProcess : dtTileCacheMeshProcess {
+    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override;
+};
+
+constexpr unsigned short kNavWalkFlag = 0x01;
+constexpr int kNavMaxPathPolys = 512;
+constexpr int kNavMaxCorners = 256;
+/// The agent query box of set-destination, warp, binding and calculate-path.
+constexpr float kNavAgentExtents[3] = {2.0f, 4.0f, 2.0f};
+
+class NavWorld {
+public:
+    NavWorld();
+    ~NavWorld();
+    NavWorld(const NavWorld&) = delete;
+    NavWorld& operator=(const NavWorld&) = delete;
+
+    /// Bakes every tile; false with a reason when Recast or Detour refuse.
+    bool build(const NavGeometry& geometry, const NavSettings& settings, std::string& error);
+
+    dtNavMesh& mesh() { return *mesh_; }
+    const dtNavMeshQuery& query() const { return *query_; }
+    const dtQueryFilter& filter() const { return filter_; }
+    int polygonCount() const;
+
+    /// Carves an oriented box (yaw in degrees); 0 when the tile cache refuses (full).
+    dtObstacleRef addBox(Vec3 centre, Vec3 halfExtents, float yawDegrees);
+    void removeBox(dtObstacleRef ref);
+    /// Rebuilds every touched tile now.
+    void updateAll();
+
+    /// calculate-path: both ends projected within the agent box; corners written from the start.
+    NavPathStatus path(Vec3 a, Vec3 b, std::vector<Vec3>& corners);
+    /// Nearest polygon within the half extents; 0 when none.
+    dtPolyRef nearest(Vec3 p, const float* halfExtents, Vec3& point) const;
+    /// Polygon corridor from (startRef, start) toward (endRef, end); false when the search fails.
+    /// partial is set when the corridor ends short of endRef.
+    bool findCorridor(dtPolyRef startRef, Vec3 start, dtPolyRef endRef, Vec3 end, std::vector<dtPolyRef>& corridor,
+                      bool& partial) const;
+    /// Straight path from start along the corridor to end (end clamped onto the last polygon).
+    int straightPath(Vec3 start, Vec3 end, const std::vector<dtPolyRef>& corridor, float* out, int maxCorners) const;
+    /// The point of the polygon closest to p.
+    Vec3 closestOnPoly(dtPolyRef ref, Vec3 p) const;
+    /// The mesh height under p on the polygon, or p.y when it has none there.
+    float heightAt(dtPolyRef ref, Vec3 p) const;
+
+private:
+    bool buildTileLayers(int tx, int ty, const NavGeometry& geometry, const float* boundsMin, const float* boundsMax,
+                         const NavSettings& settings, std::string& error);
+
+    NavTileAlloc alloc_;
+    NavTileCopier copier_;
+    NavTileProcess process_;
+    dtTileCache* cache_ = nullptr;
+    dtNavMesh* mesh_ = nullptr;
+    dtNavMeshQuery* query_ = nullptr;
+    dtQueryFilter filter_;
+    int tilesX_ = 0;
+    int tilesY_ = 0;
+    std::vector<dtPolyRef> corridorScratch_;
+    std::vector<float> cornerScratch_;
+    std::vector<float> flat_;  // the vertices as Recast reads them
+    // Per-triangle scratch of a tile build.
+    std::vector<int> tileTris_;
+    std::vector<unsigned char> tileAreas_;
+};
+
+/// A Vec3 as the float[3] that Detour takes.
+struct NavF3 {
+    float v[3];
+    explicit NavF3(Vec3 p) : v{p.x, p.y, p.z} {}
+    operator const float*() const { return v; }
+    operator float*() { return v; }
+};
+inline Vec3 navVec(const float* p) { return {p[0], p[1], p[2]}; }
+
+}  // namespace engine
