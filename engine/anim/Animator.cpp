@@ -30,17 +30,29 @@ RootSample sampleRoot(const std::vector<RootKey>& keys, double t) {
     return {Vec3::lerpUnclamped(a.position, b.position, u), math::lerpUnclamped(a.yaw, b.yaw, u)};
 }
 
-// Root displacement since the state's time 0, unwrapped across loops so that differences stay continuous.
-RootSample rootDisplacement(const AnimState& s, double t) {
+// Root motion from one state time to a later one. A looping clip adds a whole clip's worth per loop crossed,
+// so the motion stays continuous across the wrap.
+RootSample rootIncrement(const AnimState& s, double from, double to) {
     const auto& keys = s.root->keys;
     const double len = s.length;
-    if (!s.loop || len <= 0) return sampleRoot(keys, std::min(std::max(t, 0.0), len));
-    const double cycles = std::floor(t / len);
-    const RootSample start = sampleRoot(keys, 0);
-    const RootSample end = sampleRoot(keys, len);
-    const RootSample in = sampleRoot(keys, t - cycles * len);
-    const float n = static_cast<float>(cycles);
-    return {(end.position - start.position) * n + in.position, (end.yaw - start.yaw) * n + in.yaw};
+    if (!s.loop || len <= 0) {
+        const RootSample a = sampleRoot(keys, std::min(std::max(from, 0.0), len));
+        const RootSample b = sampleRoot(keys, std::min(std::max(to, 0.0), len));
+        return {b.position - a.position, b.yaw - a.yaw};
+    }
+    const double loopsFrom = std::floor(from / len);
+    const double loopsTo = std::floor(to / len);
+    const RootSample a = sampleRoot(keys, from - loopsFrom * len);
+    const RootSample b = sampleRoot(keys, to - loopsTo * len);
+    RootSample out{b.position - a.position, b.yaw - a.yaw};
+    if (loopsTo != loopsFrom) {
+        const RootSample start = sampleRoot(keys, 0);
+        const RootSample end = sampleRoot(keys, len);
+        const float n = static_cast<float>(loopsTo - loopsFrom);
+        out.position += (end.position - start.position) * n;
+        out.yaw += (end.yaw - start.yaw) * n;
+    }
+    return out;
 }
 
 // Resolves "A/B/C" one direct child at a time; empty is the object itself.
@@ -389,10 +401,9 @@ void Animator::applyTracks(const AnimState& s, double time) {
 
 void Animator::applyRoot(const AnimState& s, double from, double to) {
     if (!s.root || s.root->keys.empty() || to == from) return;
-    const RootSample a = rootDisplacement(s, from);
-    const RootSample b = rootDisplacement(s, to);
-    const Vec3 move = entryRotation_ * (b.position - a.position);
-    const float turn = b.yaw - a.yaw;
+    const RootSample step = rootIncrement(s, from, to);
+    const Vec3 move = entryRotation_ * step.position;
+    const float turn = step.yaw;
     if (move == Vec3::zero() && turn == 0) return;
     Transform& tf = transform();
     tf.setPositionAndRotation(tf.position() + move, Quat::euler(0, turn, 0) * tf.rotation());
