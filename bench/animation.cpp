@@ -46,7 +46,8 @@ void BM_AnimationAndAudioFrame(benchmark::State& state) {
             c.create("Knee", leg);
             o->add<engine::Animator>(controller);
             o->add<Foot>();
-            auto* s = o->add<engine::AudioSource>(clip);
+            auto* s = o->add<engine::AudioSource>();
+            s->setClip(clip);
             s->setLoop(true);
             sources.push_back(s);
         }

@@ -20,7 +20,8 @@ struct OneShotRecord {
 
 class AudioSource : public Component {
 public:
-    explicit AudioSource(AudioClipRef clip = nullptr) : clip_(std::move(clip)) {}
+    // No clip argument on purpose: a source added at run time gets its creation notice inside add(), before any
+    // clip can be set, so it never starts by itself; one built with a scene or template gets its clip first.
     const char* className() const override { return "AudioSource"; }
 
     const AudioClipRef& clip() const { return clip_; }

@@ -46,7 +46,8 @@ struct Room {
         f.build([&](Context& ctx) {
             ctx.create("Ears")->add<AudioListener>();
             Object* o = ctx.create("Radio");
-            radio = o->add<AudioSource>(song);
+            radio = o->add<AudioSource>();
+            radio->setClip(song);
             driver = o->add<Driver>();
         });
     }
@@ -173,12 +174,13 @@ TEST(Audio, PlayWhenCreatedAndSwitchedOffSources) {
     AudioClipRef song = AudioClip::make("song", 2);
     AudioSource *quiet = nullptr, *off = nullptr, *onInactive = nullptr;
     f.build([&](Context& ctx) {
-        quiet = ctx.create("Quiet")->add<AudioSource>(song);
+        quiet = ctx.create("Quiet")->add<AudioSource>();
         quiet->setPlayOnCreate(false);
-        off = ctx.create("Off")->add<AudioSource>(song);
+        off = ctx.create("Off")->add<AudioSource>();
         off->setEnabled(false);
         Object* shelf = ctx.create("Shelf");
-        onInactive = shelf->add<AudioSource>(song);
+        onInactive = shelf->add<AudioSource>();
+        for (AudioSource* s : {quiet, off, onInactive}) s->setClip(song);
         shelf->setActive(false);
     });
     EXPECT_FALSE(quiet->isPlaying());
