@@ -1,6 +1,10 @@
 #include "engine/ads/SimulatedAdProvider.h"
 
 #include "engine/core/Context.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
 
 namespace engine {
 
@@ -12,6 +16,7 @@ public:
     /// Main thread: true once the show's 5 s of real time are over; the reward and closed notice are queued.
     bool finishIfDue(double now) {
         if (now < showEndsAt_) return false;
+        if (Object* placeholder = placeholder_.get()) context()->destroy(placeholder);
         queueReward();
         queueClosed();
         return true;
@@ -20,12 +25,32 @@ public:
 protected:
     void present() override {
         showEndsAt_ = context()->realTime() + kShowSeconds;
+        placeholder_ = makePlaceholder(*context())->ref();
         if (auto shows = shows_.lock()) shows->push_back(std::static_pointer_cast<Advert>(shared_from_this()));
     }
 
 private:
+    static Object* makePlaceholder(Context& ctx) {
+        Object* root = ctx.create("Advert placeholder");
+        // Kept, so a scene load during the show does not take the advert off the screen.
+        ctx.keepAcrossLoads(root);
+        root->add<Canvas>()->setSortingOrder(kPlaceholderSortingOrder);
+        Object* panel = ctx.create("Advert", root);
+        panel->add<UIRect>()->stretchToParent();
+        Image* image = panel->add<Image>();
+        image->setColour(Colour::black());
+        image->setTouchTarget(true);
+        Object* label = ctx.create("Advert label", panel);
+        label->add<UIRect>()->stretchToParent();
+        Text* text = label->add<Text>();
+        text->setText("Simulated advert");
+        text->setTouchTarget(false);
+        return root;
+    }
+
     std::weak_ptr<ShowList> shows_;
     double showEndsAt_ = 0;
+    Ref<Object> placeholder_;
 };
 
 SimulatedAdProvider::~SimulatedAdProvider() = default;

@@ -1,7 +1,8 @@
 #pragma once
 // A provider that behaves like a live network on real time (so also at time scale 0): a load fills 1 s after the
 // call; a show puts a full-screen placeholder up for 5 s, then queues the reward and right after it the closed
-// notice.
+// notice. The placeholder is a kept root object "Advert placeholder" with a canvas of sorting order 32767 above
+// every other, holding a full-screen touch-target image (so it blocks every touch) and a label.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ class SimulatedAdProvider : public AdProvider {
 public:
     static constexpr double kFillSeconds = 1.0;
     static constexpr double kShowSeconds = 5.0;
+    static constexpr int kPlaceholderSortingOrder = 32767;
 
     SimulatedAdProvider() = default;
     SimulatedAdProvider(const SimulatedAdProvider&) = delete;
@@ -24,7 +26,7 @@ public:
     void update() override;
     ~SimulatedAdProvider() override;
 
-    /// True while any advert's placeholder is up.
+    /// True while any advert's show runs (its placeholder is up unless something destroyed it).
     bool placeholderShown() const;
 
 private:

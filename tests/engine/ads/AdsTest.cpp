@@ -9,6 +9,10 @@
 #include "engine/ads/Ads.h"
 #include "engine/ads/ScriptedAdProvider.h"
 #include "engine/ads/SimulatedAdProvider.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UserInterface.h"
+#include "tests/support/UiBuild.h"
 #include "tests/support/Fixture.h"
 
 using namespace engine;
@@ -156,10 +160,26 @@ TEST(SimulatedAds, FillsAfterOneSecondAndRewardsOnceAfterFiveSecondsOfRealTime) 
     std::weak_ptr<RewardedAd> weak = advert;
     advert.reset();
 
+    // The placeholder covers the screen above everything and takes every touch.
+    Object* placeholder = f.ctx().find("Advert placeholder");
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->get<Canvas>()->sortingOrder(), 32767);
+    auto* game = testing_support::makeCanvas(f.ctx(), "Game UI", 30000);
+    testing_support::makeFullImage(&game->object(), "Game panel");
+    for (Vec2 pixel : {Vec2{0, 0}, Vec2{960, 540}, Vec2{1919, 1079}}) {
+        Graphic* hit = f.ctx().system<UserInterface>().hitTest(pixel);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object().name(), "Advert");
+    }
+    // A scene load during the show leaves the placeholder up.
+    f.build([](Context&) {});
+    EXPECT_EQ(f.ctx().find("Advert placeholder"), placeholder);
+
     f.runFor(4.8, dt);
     EXPECT_EQ(j.names(), (std::vector<std::string>{"init", "filled"}));
     EXPECT_TRUE(provider.placeholderShown());
     f.runFor(0.4, dt);
+    EXPECT_FALSE(f.ctx().find("Advert placeholder"));
     ASSERT_EQ(j.names(), (std::vector<std::string>{"init", "filled", "reward", "closed"}));
     EXPECT_FALSE(provider.placeholderShown());
     const Arrival& reward = j.arrivals[2];
