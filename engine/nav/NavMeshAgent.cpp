@@ -157,6 +157,8 @@ void NavMeshAgent::bind() {
     }
     position_ = point;
     writeTransform();
+    // A new mesh (a bake with the agent live, a re-bind after code moved it) invalidates the corridor.
+    if (s.hasPath || s.pending) plan(destination_, true);
 }
 
 void NavMeshAgent::unbind() {
@@ -164,8 +166,6 @@ void NavMeshAgent::unbind() {
     velocity_ = desiredVelocity_ = Vec3::zero();
     state_->ref = 0;
 }
-
-void NavMeshAgent::meshChanged() { state_->meshEpoch = ~uint64_t{0}; }
 
 bool NavMeshAgent::isOnNavMesh() const {
     if (!isLive()) return false;
@@ -179,7 +179,9 @@ bool NavMeshAgent::isOnNavMesh() const {
 void NavMeshAgent::writeTransform() {
     State& s = *state_;
     Transform& t = transform();
-    t.setPosition(position_ + Vec3::up() * baseOffset_);
+    // An unchanged pose is not written again, so a resting agent does not count as moved for physics.
+    const Vec3 target = position_ + Vec3::up() * baseOffset_;
+    if (t.position() != target) t.setPosition(target);
     if (s.turned) t.setRotation(Quat::euler(0, s.yaw, 0));
     s.turned = false;
     s.written = t.position();
@@ -193,9 +195,7 @@ bool NavMeshAgent::adoptTransform() {
     s.writtenEpoch = context().transformEpoch();
     if (Vec3::distance(now, s.written) <= kAdoptEpsilon) return false;
     s.written = now;
-    const bool replan = s.hasPath || s.pending;
     bind();
-    if (state_->ref && replan) plan(destination_, true);
     return true;
 }
 

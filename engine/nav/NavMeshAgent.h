@@ -78,11 +78,10 @@ public:
     // Engine-side.
     /// Phase 8: one step by dt scaled seconds.
     void step(float dt);
-    /// Binds to the nearest polygon of the current mesh and snaps there (warning when none).
+    /// Binds to the nearest polygon of the current mesh and snaps there (warning when none); a path in
+    /// progress is planned again from there.
     void bind();
     void unbind();
-    /// The mesh changed under the agent: the next step re-binds and re-plans.
-    void meshChanged();
     void hashInto(uint64_t& hash) const;
 
 protected:
