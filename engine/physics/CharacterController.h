@@ -54,6 +54,7 @@ public:
     Bounds worldBounds() const override;
 
 private:
+    friend class Physics;
     bool setNonNegative(float& slot, float v, const char* what);
     float height_ = 2.0f;
     float radius_ = 0.5f;

@@ -62,6 +62,7 @@ private:
     bool trigger_ = false;
     bool navigationOptOut_ = false;
     bool registered_ = false;
+    uint32_t shapeRevision_ = 0;
     float friction_ = 0.6f;
     float bounciness_ = 0.0f;
 };

@@ -5,6 +5,7 @@
 // see every change made before them in the same frame. Units: metres, seconds.
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,6 +93,7 @@ constexpr uint32_t kAllLayers = ~0u;
 
 class RigidBody2D;
 class CircleCollider2D;
+struct PairRecord;
 
 class Physics : public System {
 public:
@@ -117,6 +119,8 @@ public:
     /// Per-pair ignoring; lasts until switched back or either collider is destroyed. Dead colliders: warning.
     void ignoreCollision(Collider* a, Collider* b, bool ignore = true);
     bool isIgnoring(const Collider* a, const Collider* b) const;
+    /// Whether two colliders are kept apart: same collider, one shared body, the layer matrix or the pair table.
+    bool suppressedPair(const Collider* a, const Collider* b) const;
 
     // ---- gravity and the trigger rule (context-wide) ----
     Vec3 gravity() const { return gravity_; }
@@ -163,11 +167,14 @@ public:
     void hashState(uint64_t& hash) const override;
     /// Pushes moved transforms and rebuilt shapes to the world; every query does it first.
     void sync();
+    /// Engine-side: the backend body of a RigidBody after a sync; nullptr while it is out of the world.
+    void* bulletBody(const RigidBody* b);
     /// Steps run since the context started.
     uint64_t stepCount() const { return stepCount_; }
 
     struct World;
     struct World2D;
+    struct Notices;
 
 private:
     friend class Collider;
@@ -182,10 +189,24 @@ private:
     void registerBody(RigidBody* b);
     void releaseBody(RigidBody* b);
     void structureChanged() { structureDirty_ = true; }
-    bool suppressed(const Collider* a, const Collider* b) const;
     bool validQuery(Vec3 origin, Vec3 direction, float maxDistance, const char* what);
     bool hitsTriggers(QueryTriggers t) const;
     void deliverNotices();
+    void rebuildActors();
+    void pushPoses();
+    void gatherTriggerPairs(std::map<std::pair<uint64_t, uint64_t>, PairRecord>& out);
+    void gatherContactPairs(std::map<std::pair<uint64_t, uint64_t>, PairRecord>& out);
+    void register2D(RigidBody2D* body, CircleCollider2D* circle);
+    void release2D(RigidBody2D* body, CircleCollider2D* circle);
+    void changed2D();
+    void makeWorld2D();
+    void destroyWorld2D();
+    void sync2D();
+    void step2D();
+    void hash2D(uint64_t& hash) const;
+    uint32_t moveController(CharacterController& c, Vec3 displacement, std::vector<ControllerHit>& hits);
+    std::vector<Collider*> overlapping(Vec3 center, float radius, Quat rotation, Vec3 halfExtents, bool box,
+                                       uint32_t layerMask, bool triggers, const Collider* exclude);
 
     // Context-wide state.
     std::string layerNames_[kLayerCount];
@@ -204,8 +225,12 @@ private:
     bool structureDirty_ = true;
     uint64_t seenEpoch_ = ~0ull;
 
+    std::unique_ptr<Notices> notices_;
     std::unique_ptr<World> world_;
-    std::unique_ptr<World2D> world2D_;
+    struct World2DDeleter {
+        void operator()(World2D* w) const;
+    };
+    std::unique_ptr<World2D, World2DDeleter> world2D_;
 };
 
 }  // namespace engine

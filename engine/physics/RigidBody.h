@@ -115,6 +115,7 @@ private:
     bool kinematic_ = false;
     bool ccd_ = false;
     bool registered_ = false;
+    uint32_t revision_ = 0;
     Interpolation interpolation_ = Interpolation::None;
     float maxAngularSpeed_ = 7;
     uint32_t constraints_ = kFreezeNone;

@@ -1,0 +1,247 @@
+// Rays, sweeps and overlaps over the Bullet world, with our ordering and start-inside rules.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace {
+// Rays longer than this are cut: Bullet's fractions lose precision on astronomic lengths.
+constexpr float kMaxQueryDistance = 1e5f;
+
+struct RawHit {
+    Collider* collider;
+    float fraction;
+    btVector3 point;
+    btVector3 normal;
+    int part;
+};
+
+/// Layer mask and trigger rule on whole actors first (cheap), then per collider.
+struct QueryFilter {
+    uint32_t mask;
+    bool triggers;
+    bool actorPasses(const Actor* a) const { return a && (a->layers & mask) && (triggers || !a->allTriggers); }
+    bool colliderPasses(const Collider* c) const {
+        return c && ((mask >> c->object().layer()) & 1u) && (triggers || !c->isTrigger());
+    }
+};
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    QueryFilter filter;
+    std::vector<RawHit> hits;
+    explicit RayCollector(QueryFilter f) : filter(f) { m_flags = btTriangleRaycastCallback::kF_FilterBackfaces; }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.actorPasses(actorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const Actor* a = actorOf(r.m_collisionObject);
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = a ? a->colliderAt(part) : nullptr;
+        if (!filter.colliderPasses(c)) return m_closestHitFraction;
+        const btVector3 n =
+            normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hits.push_back({c, r.m_hitFraction, btVector3(), n, part});
+        return m_closestHitFraction;  // keep every hit
+    }
+};
+
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+    QueryFilter filter;
+    std::vector<RawHit> hits;
+    explicit SweepCollector(QueryFilter f) : filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.actorPasses(actorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const Actor* a = actorOf(r.m_hitCollisionObject);
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = a ? a->colliderAt(part) : nullptr;
+        if (!filter.colliderPasses(c)) return m_closestHitFraction;
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hits.push_back({c, r.m_hitFraction, r.m_hitPointLocal, n, part});
+        return m_closestHitFraction;
+    }
+};
+
+/// The nearest entry of each collider, nearest first, ties by creation index.
+std::vector<RawHit> nearestPerCollider(std::vector<RawHit> hits) {
+    std::sort(hits.begin(), hits.end(), [](const RawHit& x, const RawHit& y) {
+        if (x.collider != y.collider) return x.collider->creationIndex() < y.collider->creationIndex();
+        return x.fraction < y.fraction;
+    });
+    hits.erase(std::unique(hits.begin(), hits.end(), [](const RawHit& x, const RawHit& y) { return x.collider == y.collider; }),
+               hits.end());
+    std::stable_sort(hits.begin(), hits.end(), [](const RawHit& x, const RawHit& y) {
+        if (x.fraction != y.fraction) return x.fraction < y.fraction;
+        return x.collider->creationIndex() < y.collider->creationIndex();
+    });
+    return hits;
+}
+
+RaycastHit toHit(const RawHit& h, Vec3 origin, Vec3 dir, float length) {
+    RaycastHit out;
+    out.collider = Ref<Collider>(h.collider);
+    out.object = h.collider->object().ref();
+    out.body = Ref<RigidBody>(h.collider->attachedBody());
+    out.distance = h.fraction * length;
+    out.point = origin + dir * out.distance;
+    out.normal = fromBt(h.normal).normalised();
+    out.isTrigger = h.collider->isTrigger();
+    return out;
+}
+
+/// A sweep meets a mesh triangle from behind: meshes are solid from their front faces only.
+bool meetsBackFace(const Collider& c, int triangle, Vec3 dir) {
+    auto* mesh = dynamic_cast<const MeshCollider*>(&c);
+    if (!mesh || triangle < 0) return false;
+    const auto& idx = mesh->indices();
+    const size_t t = static_cast<size_t>(triangle) * 3;
+    if (t + 2 >= idx.size()) return false;
+    const Mat4 m = c.transform().localToWorld();
+    const Vec3 a = m.transformPoint(mesh->vertices()[static_cast<size_t>(idx[t])]);
+    const Vec3 b = m.transformPoint(mesh->vertices()[static_cast<size_t>(idx[t + 1])]);
+    const Vec3 d = m.transformPoint(mesh->vertices()[static_cast<size_t>(idx[t + 2])]);
+    return Vec3::dot(Vec3::cross(b - a, d - a), dir) >= 0;
+}
+}  // namespace
+
+bool Physics::hitsTriggers(QueryTriggers t) const {
+    return t == QueryTriggers::UseGlobal ? queriesHitTriggers_ : t == QueryTriggers::Collide;
+}
+
+bool Physics::validQuery(Vec3 origin, Vec3 direction, float maxDistance, const char* what) {
+    if (!origin.isFinite() || !direction.isFinite() || std::isnan(maxDistance)) {
+        context().log().warning(format("{0} ignored: a non-finite origin, direction or distance", what));
+        return false;
+    }
+    return maxDistance > 0 && direction.normalised() != Vec3::zero();
+}
+
+std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                                            QueryTriggers triggers) {
+    if (!validQuery(origin, direction, maxDistance, "Raycast")) return {};
+    sync();
+    const Vec3 dir = direction.normalised();
+    const float length = std::min(maxDistance, kMaxQueryDistance);
+    RayCollector cb({layerMask, hitsTriggers(triggers)});
+    world_->world->rayTest(toBt(origin), toBt(origin + dir * length), cb);
+    std::vector<RaycastHit> out;
+    for (const RawHit& h : nearestPerCollider(std::move(cb.hits))) {
+        if (colliderContains(*h.collider, origin)) continue;
+        out.push_back(toHit(h, origin, dir, length));
+    }
+    return out;
+}
+
+std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                                           QueryTriggers triggers) {
+    auto hits = raycastAll(origin, direction, maxDistance, layerMask, triggers);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> Physics::sphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                               uint32_t layerMask, QueryTriggers triggers) {
+    if (!validQuery(origin, direction, maxDistance, "Sphere cast")) return {};
+    if (!std::isfinite(radius)) {
+        context().log().warning("Sphere cast ignored: a non-finite radius");
+        return {};
+    }
+    if (radius <= 0) return {};
+    sync();
+    const Vec3 dir = direction.normalised();
+    const float length = std::min(maxDistance, kMaxQueryDistance);
+    const bool withTriggers = hitsTriggers(triggers);
+    const std::vector<Collider*> atStart =
+        overlapping(origin, radius, Quat::identity(), Vec3(), false, layerMask, withTriggers, nullptr);
+
+    btSphereShape shape(radius);
+    SweepCollector cb({layerMask, withTriggers});
+    const btTransform from(btQuaternion::getIdentity(), toBt(origin));
+    const btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * length));
+    world_->world->convexSweepTest(&shape, from, to, cb, 0);
+    std::vector<RawHit> hits;
+    for (const RawHit& h : cb.hits) {
+        if (std::binary_search(atStart.begin(), atStart.end(), h.collider, [](const Collider* x, const Collider* y) {
+                return x->creationIndex() < y->creationIndex();
+            }))
+            continue;
+        if (meetsBackFace(*h.collider, h.part, dir)) continue;
+        hits.push_back(h);
+    }
+    std::vector<RaycastHit> out;
+    for (const RawHit& h : nearestPerCollider(std::move(hits))) {
+        RaycastHit hit = toHit(h, origin, dir, length);
+        hit.point = fromBt(h.point);
+        out.push_back(hit);
+    }
+    return out;
+}
+
+std::optional<RaycastHit> Physics::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                              uint32_t layerMask, QueryTriggers triggers) {
+    auto hits = sphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<Collider*> Physics::overlapping(Vec3 center, float radius, Quat rotation, Vec3 halfExtents, bool box,
+                                            uint32_t layerMask, bool triggers, const Collider* exclude) {
+    std::unique_ptr<btConvexShape> shape;
+    if (box) {
+        auto b = std::make_unique<btBoxShape>(toBt(halfExtents));
+        b->setMargin(0);
+        b->setImplicitShapeDimensions(toBt(halfExtents));
+        shape = std::move(b);
+    } else {
+        shape = std::make_unique<btSphereShape>(radius);
+    }
+    btCollisionObject probe;
+    probe.setCollisionShape(shape.get());
+    probe.setWorldTransform(toBt(center, rotation));
+    const QueryFilter filter{layerMask, triggers};
+    std::vector<Collider*> out;
+    for (auto& [c, actor] : touching(*world_->world, probe))
+        if (c != exclude && filter.colliderPasses(c)) out.push_back(c);
+    std::sort(out.begin(), out.end(), [](const Collider* x, const Collider* y) { return x->creationIndex() < y->creationIndex(); });
+    return out;
+}
+
+std::vector<Ref<Collider>> Physics::overlapSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers) {
+    if (!center.isFinite() || !std::isfinite(radius)) {
+        context().log().warning("Sphere overlap ignored: a non-finite centre or radius");
+        return {};
+    }
+    if (radius <= 0) return {};
+    sync();
+    std::vector<Ref<Collider>> out;
+    for (Collider* c : overlapping(center, radius, Quat::identity(), Vec3(), false, layerMask, hitsTriggers(triggers), nullptr))
+        out.emplace_back(c);
+    return out;
+}
+
+std::vector<Ref<Collider>> Physics::overlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, uint32_t layerMask,
+                                               QueryTriggers triggers) {
+    if (!center.isFinite() || !halfExtents.isFinite() || !rotation.isFinite()) {
+        context().log().warning("Box overlap ignored: a non-finite centre, size or rotation");
+        return {};
+    }
+    if (halfExtents.x < 0 || halfExtents.y < 0 || halfExtents.z < 0) return {};
+    sync();
+    std::vector<Ref<Collider>> out;
+    for (Collider* c : overlapping(center, 0, rotation.normalised(), halfExtents, true, layerMask, hitsTriggers(triggers), nullptr))
+        out.emplace_back(c);
+    return out;
+}
+
+bool Physics::checkSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers) {
+    return !overlapSphere(center, radius, layerMask, triggers).empty();
+}
+
+}  // namespace engine

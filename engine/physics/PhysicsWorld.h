@@ -1,0 +1,131 @@
+#pragma once
+// Inside the physics facility only: the Bullet world behind Physics and how our colliders sit in it.
+// Never included by a public header.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
+
+/// One Bullet collision object: a body's compound, a standalone static collider, a trigger, a mesh or the
+/// controller's capsule. Child shape i belongs to colliders[i] (a bare shape or a mesh has one collider).
+struct Actor {
+    enum class Kind { Static, Trigger, Mesh, Body, Controller };
+    Kind kind = Kind::Static;
+    uint64_t key = 0;                // creation index of the owning component
+    RigidBody* body = nullptr;       // Kind::Body: the body; Kind::Trigger: its attached body, if any
+    std::vector<Collider*> colliders;
+    std::vector<btTransform> locals;  // child poses in the actor frame
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::unique_ptr<btCompoundShape> compound;  // absent for a bare single shape or a mesh
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::vector<float> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies and the controller
+    std::vector<uint32_t> signature;            // bits of everything the actor was built from
+    uint32_t layers = 0;                        // union of the colliders' layer bits
+    bool allTriggers = false;
+    bool kinematic = false;
+    bool dynamic() const { return kind == Kind::Body && !kinematic; }
+    btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
+    Collider* colliderAt(int index) const {
+        if (colliders.empty()) return nullptr;
+        if (!compound) return colliders.front();
+        if (index < 0 || index >= static_cast<int>(colliders.size())) return nullptr;
+        return colliders[static_cast<size_t>(index)];
+    }
+    // The owner object's pose as last pushed or written back; a difference means code moved it.
+    Vec3 objectPosition;
+    Quat objectRotation;
+    Vec3 startVelocity;  // linear velocity at the start of the step
+};
+
+inline Actor* actorOf(const btCollisionObject* o) { return o ? static_cast<Actor*>(o->getUserPointer()) : nullptr; }
+
+struct PairSide {
+    uint64_t index = 0;
+    Ref<Collider> collider;
+    Ref<Object> object;
+    Ref<RigidBody> body;
+    ColliderSnapshot snapshot;
+};
+struct PairRecord {
+    PairSide a, b;  // a has the lower creation index
+    std::vector<ContactPoint> contacts;  // toward a
+    Vec3 relativeVelocity;               // a minus b
+};
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+/// Pair state outlives scene loads: kept colliders keep their pairs, dying ones end theirs.
+struct Physics::Notices {
+    std::map<PairKey, PairRecord> triggers;
+    std::map<PairKey, PairRecord> contacts;
+    std::vector<PairRecord> leftTriggers;  // ended by a collider leaving, delivered first at the next step
+    std::vector<PairRecord> leftContacts;
+};
+
+class FilteringDispatcher;
+
+struct Physics::World {
+    explicit World(Physics& physics);
+    ~World();
+    Physics& physics;
+    btDefaultCollisionConfiguration configuration;
+    std::unique_ptr<FilteringDispatcher> dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<btOverlapFilterCallback> overlapFilter;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::map<uint64_t, std::unique_ptr<Actor>> actors;  // by owner creation index
+
+    Actor* find(uint64_t key) const {
+        auto it = actors.find(key);
+        return it == actors.end() ? nullptr : it->second.get();
+    }
+    void remove(Actor& a);
+    void add(Actor& a);
+};
+
+/// Gravity, damping, constraints and continuous collision of a live body, from its component.
+void configureBody(btRigidBody& rb, const RigidBody& body, Vec3 gravity);
+
+/// Colliders touching a collision object (closest distance <= 0), each once, in the order Bullet finds them.
+std::vector<std::pair<Collider*, const Actor*>> touching(btCollisionWorld& world, btCollisionObject& object);
+
+/// Point containment in a collider's world shape (boundary included); meshes contain nothing.
+bool colliderContains(const Collider& c, Vec3 p);
+
+}  // namespace engine
+
+namespace engine {
+
+/// A collider's shape in world terms: what the Bullet shape is built from and what bounds and containment use.
+struct ColliderGeometry {
+    enum class Type { Box, Sphere, Capsule, Mesh };
+    Type type = Type::Box;
+    Vec3 half;              // box half extents, scaled
+    float radius = 0;       // sphere and capsule, scaled
+    float halfHeight = 0;   // capsule: half the distance between the cap centres
+    int axis = 1;           // capsule axis in the collider frame
+    Vec3 center;            // scaled local offset of the shape in the object's frame
+    Vec3 rawCenter;         // the same before scaling
+    bool upright = false;   // the controller: the capsule ignores the object's rotation
+};
+
+/// False when the collider has no usable shape (zero scale, empty mesh).
+bool colliderGeometry(const Collider& c, ColliderGeometry& g);
+/// World pose of the shape's centre (rotation includes the object's unless upright).
+void colliderWorldPose(const Collider& c, const ColliderGeometry& g, Vec3& position, Quat& rotation);
+
+}  // namespace engine
