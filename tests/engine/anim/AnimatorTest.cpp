@@ -330,3 +330,18 @@ TEST(Animator, ControllerGrownAfterAssignmentIsReadSafely) {
     EXPECT_EQ(s.hinge->transform().localPosition().y, 3.0f);
     EXPECT_TRUE(s.f.hasLog(LogLevel::Warning, "Animator on 'Door': no child 'Handle' for a track of state 'Closed'"));
 }
+
+TEST(Animator, ZeroLengthStateReadsOneAndEventsPassTheirArgument) {
+    auto c = std::make_shared<AnimatorController>("Lever");
+    c->addState({.name = "Up"}).addState({.name = "Pulled", .clip = "pull", .length = 0});
+    c->addEvent("pull", 0, "Pulled", OperationArg(2.5));
+    DoorScene s(c);
+    auto* rx = s.door->add<Receiver>();
+    double got = 0;
+    rx->registerOperation("Pulled", [&](const OperationArg& a) { got = std::get<double>(a); });
+    EXPECT_EQ(s.anim->currentState().normalisedTime, 1.0f);
+    s.anim->play("Pulled");
+    s.f.step(kDt);
+    EXPECT_EQ(s.anim->currentState().normalisedTime, 1.0f);
+    EXPECT_EQ(got, 2.5);
+}
