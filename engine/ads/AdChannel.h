@@ -37,10 +37,11 @@ struct AdChannel {
     AdCallbackQueue queue;
 };
 
-/// The owner a callback is tied to: a callback with an owner runs only while the owner lives.
+/// The owner a callback is tied to: an owned callback runs only while its owner lives (an owner already dead, or
+/// none, when the callback was handed over means it never runs); an unowned one always runs.
 struct CallbackOwner {
-    CallbackOwner() = default;
-    CallbackOwner(Ref<Component> owner) : tied(owner.alive()), ref(std::move(owner)) {}
+    static CallbackOwner none() { return {}; }
+    static CallbackOwner of(Ref<Component> owner) { return {true, std::move(owner)}; }
     /// Main thread.
     bool allows() const { return !tied || ref.alive(); }
 

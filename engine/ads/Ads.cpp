@@ -35,10 +35,9 @@ void Ads::setProvider(std::unique_ptr<AdProvider> provider) {
     provider_ = std::move(provider);
 }
 
-void Ads::initialise(InitialiseCallback done, Ref<Component> owner) {
+void Ads::initialise(CallbackOwner tie, InitialiseCallback done) {
     auto fired = std::make_shared<std::atomic<bool>>(false);
-    provider_->initialise([channel = channel_, done = std::move(done), tie = CallbackOwner(std::move(owner)),
-                           fired](bool success) {
+    provider_->initialise([channel = channel_, done = std::move(done), tie = std::move(tie), fired](bool success) {
         if (fired->exchange(true)) return;
         channel->queue.post([done, tie, success] {
             if (done && tie.allows()) done(success);
@@ -46,8 +45,7 @@ void Ads::initialise(InitialiseCallback done, Ref<Component> owner) {
     });
 }
 
-void Ads::loadRewarded(const std::string& unitId, LoadCallback done, Ref<Component> owner) {
-    CallbackOwner tie(std::move(owner));
+void Ads::loadRewarded(CallbackOwner tie, const std::string& unitId, LoadCallback done) {
     if (unitId.empty()) {
         context().log().warning("Rewarded advert load needs a unit id");
         channel_->queue.post([done = std::move(done), tie] {

@@ -38,11 +38,17 @@ public:
     }
     AdProvider& provider() { return *provider_; }
 
-    /// Main thread. done(success) is queued; it runs only while owner (when given) lives.
-    void initialise(InitialiseCallback done, Ref<Component> owner = {});
-    /// Main thread. done(advert or error) is queued; it runs only while owner (when given) lives. An empty unit id
-    /// fails with a warning.
-    void loadRewarded(const std::string& unitId, LoadCallback done, Ref<Component> owner = {});
+    /// Main thread. done(success) is queued; with an owner it runs only while the owner lives.
+    void initialise(InitialiseCallback done) { initialise(CallbackOwner::none(), std::move(done)); }
+    void initialise(Ref<Component> owner, InitialiseCallback done) { initialise(CallbackOwner::of(std::move(owner)), std::move(done)); }
+    /// Main thread. done(advert or error) is queued; with an owner it runs only while the owner lives. An empty unit
+    /// id fails with a warning.
+    void loadRewarded(const std::string& unitId, LoadCallback done) {
+        loadRewarded(CallbackOwner::none(), unitId, std::move(done));
+    }
+    void loadRewarded(Ref<Component> owner, const std::string& unitId, LoadCallback done) {
+        loadRewarded(CallbackOwner::of(std::move(owner)), unitId, std::move(done));
+    }
 
     /// Callbacks waiting for delivery.
     size_t pendingCallbacks() const { return channel_->queue.pending(); }
@@ -50,6 +56,9 @@ public:
     void services() override;
 
 private:
+    void initialise(CallbackOwner owner, InitialiseCallback done);
+    void loadRewarded(CallbackOwner owner, const std::string& unitId, LoadCallback done);
+
     std::shared_ptr<AdChannel> channel_;
     std::unique_ptr<AdProvider> provider_;
     std::vector<std::weak_ptr<RewardedAd>> adverts_;

@@ -1,6 +1,5 @@
 #include "engine/ads/RewardedAd.h"
 
-#include <algorithm>
 
 #include "engine/core/Context.h"
 
@@ -9,7 +8,7 @@ namespace engine {
 RewardedAd::RewardedAd(std::shared_ptr<AdChannel> channel, std::string unitId)
     : channel_(std::move(channel)), unitId_(std::move(unitId)) {}
 
-void RewardedAd::show(RewardCallback onReward, Ref<Component> owner) {
+void RewardedAd::show(CallbackOwner owner, RewardCallback onReward) {
     Context* ctx = channel_->context;
     if (!ctx) return;
     if (!canShow_.load()) {
@@ -19,7 +18,7 @@ void RewardedAd::show(RewardCallback onReward, Ref<Component> owner) {
     canShow_ = false;
     showing_ = true;
     onReward_ = std::move(onReward);
-    rewardOwner_ = CallbackOwner(std::move(owner));
+    rewardOwner_ = std::move(owner);
     currentShow_.fetch_add(1);
     present();
 }
@@ -48,30 +47,7 @@ void RewardedAd::deliverClosed(uint64_t show) {
     if (closedShow_ >= show) return;
     closedShow_ = show;
     showing_ = false;
-    std::vector<int> snapshot;
-    for (const Subscription& s : closed_) snapshot.push_back(s.id);
-    for (int id : snapshot) {
-        auto it = std::find_if(closed_.begin(), closed_.end(), [id](const Subscription& s) { return s.id == id; });
-        if (it == closed_.end()) continue;
-        if (!it->owner.allows()) {
-            closed_.erase(it);
-            continue;
-        }
-        // A copy: the handler may unsubscribe itself, which erases the entry.
-        ClosedHandler handler = it->handler;
-        handler();
-    }
-}
-
-int RewardedAd::subscribeClosed(ClosedHandler handler, Ref<Component> owner) {
-    if (!handler) return 0;
-    const int id = nextSubscription_++;
-    closed_.push_back({id, std::move(handler), CallbackOwner(std::move(owner))});
-    return id;
-}
-
-void RewardedAd::unsubscribeClosed(int id) {
-    std::erase_if(closed_, [id](const Subscription& s) { return s.id == id; });
+    closed_.dispatch();
 }
 
 void RewardedAd::release() {

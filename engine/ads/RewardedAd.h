@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/ads/AdChannel.h"
+#include "engine/timeline/Notice.h"
 
 namespace engine {
 
 class RewardedAd : public std::enable_shared_from_this<RewardedAd> {
 public:
     using RewardCallback = std::function<void()>;
-    using ClosedHandler = std::function<void()>;
 
     virtual ~RewardedAd() = default;
     RewardedAd(const RewardedAd&) = delete;
@@ -27,17 +27,15 @@ public:
     /// True from the start of a show until its closed notice is delivered.
     bool showing() const { return showing_; }
 
-    /// Main thread. Starts the show; onReward runs at most once for it, only while owner (when given) lives.
+    /// Main thread. Starts the show; onReward runs at most once for it (with an owner, only while the owner lives).
     /// When the advert cannot show: a warning, and nothing is queued.
-    void show(RewardCallback onReward, Ref<Component> owner = {});
+    void show(RewardCallback onReward) { show(CallbackOwner::none(), std::move(onReward)); }
+    void show(Ref<Component> owner, RewardCallback onReward) { show(CallbackOwner::of(std::move(owner)), std::move(onReward)); }
 
-    /// Main thread. The handler runs once per closed notice while its owner (when given) lives; the same handler
-    /// may be subscribed several times. Returns the subscription's id for unsubscribeClosed.
-    int subscribeClosed(ClosedHandler handler, Ref<Component> owner = {});
-    /// Removes one subscription; unknown ids do nothing. A subscription removed during a notice does not run in it.
-    void unsubscribeClosed(int id);
+    /// The closed notice, once per show, on the main thread (subscribe with an owner; see Notice).
+    Notice<>& closed() { return closed_; }
 
-    /// Drops the reward callback and every subscription (the Ads system does this at shutdown).
+    /// Drops the reward callback and every closed subscription (the Ads system does this at shutdown).
     void release();
 
 protected:
@@ -51,14 +49,9 @@ protected:
     Context* context() const { return channel_->context; }
 
 private:
+    void show(CallbackOwner owner, RewardCallback onReward);
     void deliverReward(uint64_t show);
     void deliverClosed(uint64_t show);
-
-    struct Subscription {
-        int id;
-        ClosedHandler handler;
-        CallbackOwner owner;
-    };
 
     std::shared_ptr<AdChannel> channel_;
     std::string unitId_;
@@ -70,8 +63,7 @@ private:
     uint64_t closedShow_ = 0;
     RewardCallback onReward_;
     CallbackOwner rewardOwner_;
-    std::vector<Subscription> closed_;
-    int nextSubscription_ = 1;
+    Notice<> closed_;
 };
 
 }  // namespace engine

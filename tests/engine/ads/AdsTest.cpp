@@ -112,14 +112,21 @@ TEST(AdsQueue, CallbackOfADeadOwnerIsSkipped) {
     auto* keeper = f.ctx().create("Keeper")->add<Caller>();
     auto* doomed = f.ctx().create("Doomed")->add<Caller>();
     int kept = 0, dropped = 0, unowned = 0;
-    ads.initialise([&](bool) { ++kept; }, keeper->ref());
-    ads.initialise([&](bool) { ++dropped; }, doomed->ref());
+    auto* deadAlready = f.ctx().create("Gone")->add<Caller>();
+    Ref<Component> deadRef = deadAlready->ref();
+    f.ctx().destroy(&deadAlready->object());
+    int deadAtCall = 0;
+    ads.initialise(keeper->ref(), [&](bool) { ++kept; });
+    ads.initialise(doomed->ref(), [&](bool) { ++dropped; });
     ads.initialise([&](bool) { ++unowned; });
+    ads.initialise(deadRef, [&](bool) { ++deadAtCall; });
+    ads.loadRewarded(doomed->ref(), "hint", [&](std::shared_ptr<RewardedAd>, const std::string&) { ++dropped; });
     f.ctx().destroy(&doomed->object());
     f.step();
     EXPECT_EQ(kept, 1);
     EXPECT_EQ(dropped, 0);
     EXPECT_EQ(unowned, 1);
+    EXPECT_EQ(deadAtCall, 0);
 }
 
 TEST(AdsSetting, ChoosesTheProvider) {
@@ -151,8 +158,10 @@ TEST(SimulatedAds, FillsAfterOneSecondAndRewardsOnceAfterFiveSecondsOfRealTime) 
     EXPECT_TRUE(advert->canShow());
     EXPECT_EQ(f.ctx().time(), 0) << "scaled time stood still";
 
-    advert->subscribeClosed([&] { j.note("closed"); });
-    advert->show([&] { j.note("reward"); });
+    auto* manager = f.ctx().create("AdManager")->add<Caller>();
+    f.ctx().keepAcrossLoads(&manager->object());
+    advert->closed().subscribe(manager->ref(), [&] { j.note("closed"); });
+    advert->show(manager->ref(), [&] { j.note("reward"); });
     EXPECT_FALSE(advert->canShow());
     EXPECT_TRUE(provider.placeholderShown());
     const double shownAt = f.ctx().realTime();
@@ -200,6 +209,7 @@ struct Scripted {
     Journal j{f.ctx()};
     Ads& ads = f.ctx().system<Ads>();
     ScriptedAdProvider& provider = ads.install<ScriptedAdProvider>();
+    Caller* owner = f.ctx().create("AdManager")->add<Caller>();
     std::shared_ptr<RewardedAd> advert;
 
     void load(const std::string& unit = "hint") {
@@ -209,8 +219,8 @@ struct Scripted {
         });
     }
     void show() {
-        advert->subscribeClosed([this] { j.note("closed"); });
-        advert->show([this] { j.note("reward"); });
+        advert->closed().subscribe(owner->ref(), [this] { j.note("closed"); });
+        advert->show(owner->ref(), [this] { j.note("reward"); });
     }
 };
 
@@ -256,11 +266,11 @@ TEST(ScriptedAds, ClosedWithoutRewardAndClosedSubscriptions) {
     auto* owner = s.f.ctx().create("Owner")->add<Caller>();
     int twice = 0, removed = 0, ownerGone = 0;
     auto handler = [&] { ++twice; };
-    s.advert->subscribeClosed(handler);
-    s.advert->subscribeClosed(handler);
-    const int id = s.advert->subscribeClosed([&] { ++removed; });
-    s.advert->subscribeClosed([&] { ++ownerGone; }, owner->ref());
-    s.advert->unsubscribeClosed(id);
+    s.advert->closed().subscribe(s.owner->ref(), handler);
+    s.advert->closed().subscribe(s.owner->ref(), handler);
+    const uint64_t id = s.advert->closed().subscribe(s.owner->ref(), [&] { ++removed; });
+    s.advert->closed().subscribe(owner->ref(), [&] { ++ownerGone; });
+    s.advert->closed().unsubscribe(id);
     s.f.ctx().destroy(&owner->object());
     s.advert->show([&] { s.j.note("reward"); });
     s.f.steps(4);
@@ -322,7 +332,7 @@ TEST(ScriptedAds, AdvertHoldingItselfIsReleasedAtShutdown) {
     s.f.step();
     std::shared_ptr<RewardedAd> self = s.advert;
     std::weak_ptr<RewardedAd> weak = self;
-    self->subscribeClosed([self] { (void)self; });
+    self->closed().subscribe(s.owner->ref(), [self] { (void)self; });
     self.reset();
     s.advert.reset();
     EXPECT_FALSE(weak.expired());
