@@ -34,7 +34,8 @@ struct QueryFilter {
 struct RayCollector : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     std::vector<RawHit> hits;
-    explicit RayCollector(QueryFilter f) : filter(f) { m_flags = btTriangleRaycastCallback::kF_FilterBackfaces; }
+    explicit RayCollector(QueryFilter f) : filter(f) { m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.actorPasses(actorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
     }
