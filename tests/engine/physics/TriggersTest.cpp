@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/Physics.h"
+#include "tests/support/Fixture.h"
+#include "tests/support/PhysicsBoxes.h"
+
+using namespace engine;
+using testing_support::Fixture;
+
+namespace {
+
+constexpr double kOneStep = 0.02;
+
+/// Writes every physics notice its object receives as "<object> <kind> <other>".
+class Recorder : public Behaviour {
+public:
+    explicit Recorder(std::vector<std::string>* out) : out_(out) {}
+    const char* className() const override { return "Recorder"; }
+    void onTriggerEnter(const TriggerNotice& n) override { write("enter", n.otherObject, n.otherInfo); }
+    void onTriggerStay(const TriggerNotice& n) override { write("stay", n.otherObject, n.otherInfo); }
+    void onTriggerExit(const TriggerNotice& n) override { write("exit", n.otherObject, n.otherInfo); }
+    void onContactBegin(const ContactNotice& n) override {
+        write("begin", n.otherObject, n.otherInfo);
+        lastBegin = n;
+    }
+    void onContactEnd(const ContactNotice& n) override { write("end", n.otherObject, n.otherInfo); }
+    ContactNotice lastBegin;
+
+private:
+    void write(const char* kind, const Ref<Object>& other, const ColliderSnapshot& snap) {
+        out_->push_back(object().name() + " " + kind + " " + (other ? other->name() : "dead:" + snap.objectName));
+    }
+    std::vector<std::string>* out_;
+};
+
+class TriggerScene : public ::testing::Test {
+protected:
+    Object* add(Object* o) {
+        o->add<Recorder>(&log);
+        return o;
+    }
+    void step() {
+        log.clear();
+        f.step(kOneStep);
+    }
+    Fixture f;
+    std::vector<std::string> log;
+    using Lines = std::vector<std::string>;
+};
+
+TEST_F(TriggerScene, EnterStayExitForStaticCollidersMovedByCode) {
+    Object *volume = nullptr, *ball = nullptr;
+    f.build([&](Context& ctx) {
+        volume = add(testing_support::makeTriggerBox(ctx, "Volume", {0, 0, 0}, {2, 2, 2}));
+        ball = add(testing_support::makeSphere(ctx, "Ball", {5, 0, 0}, 0.5f));
+    });
+    step();
+    EXPECT_EQ(log, Lines{});
+    ball->transform().setPosition({1.4f, 0, 0});  // touching the face from inside reach
+    step();
+    EXPECT_EQ(log, (Lines{"Volume enter Ball", "Ball enter Volume"}));
+    step();
+    EXPECT_EQ(log, (Lines{"Volume stay Ball", "Ball stay Volume"}));
+    ball->transform().setPosition({1.6f, 0, 0});
+    step();
+    EXPECT_EQ(log, (Lines{"Volume exit Ball", "Ball exit Volume"}));
+    step();
+    EXPECT_EQ(log, Lines{});
+    // A frame without a step delivers nothing.
+    ball->transform().setPosition({0, 0, 0});
+    log.clear();
+    f.step(0.005);
+    EXPECT_EQ(log, Lines{});
+}
+
+TEST_F(TriggerScene, LeavingInsideAVolumeEndsThePairAtTheNextStep) {
+    Object *volume = nullptr, *a = nullptr, *b = nullptr, *c = nullptr;
+    f.build([&](Context& ctx) {
+        volume = add(testing_support::makeTriggerBox(ctx, "Volume", {0, 0, 0}, {4, 4, 4}));
+        a = add(testing_support::makeSphere(ctx, "Off", {-1, 0, 0}, 0.5f));
+        b = add(testing_support::makeSphere(ctx, "Gone", {0, 0, 0}, 0.5f));
+        c = add(testing_support::makeSphere(ctx, "Asleep", {1, 0, 0}, 0.5f));
+    });
+    step();
+    ASSERT_EQ(log.size(), 6u);
+    a->get<SphereCollider>()->setEnabled(false);
+    f.ctx().destroy(b);
+    c->setActive(false);
+    step();
+    // The switched-off side still hears of it; the dead and the inactive ones do not.
+    EXPECT_EQ(log, (Lines{"Volume exit Off", "Off exit Volume", "Volume exit dead:Gone", "Volume exit Asleep"}));
+    a->get<SphereCollider>()->setEnabled(true);
+    step();
+    EXPECT_EQ(log, (Lines{"Volume enter Off", "Off enter Volume"}));
+}
+
+TEST_F(TriggerScene, TriggerTriggerPairsAndTheNoticeOrderOfOneStep) {
+    Object *volume = nullptr, *staying = nullptr, *leaving = nullptr, *coming = nullptr;
+    f.build([&](Context& ctx) {
+        volume = add(testing_support::makeTriggerBox(ctx, "Volume", {0, 0, 0}, {4, 4, 4}));
+        staying = add(testing_support::makeTriggerBox(ctx, "Reach", {0, 0, 0}, {1, 1, 1}));
+        leaving = add(testing_support::makeSphere(ctx, "Leaving", {1.2f, 0, 0}, 0.5f));
+        coming = add(testing_support::makeSphere(ctx, "Coming", {9, 0, 0}, 0.5f));
+    });
+    step();
+    EXPECT_EQ(log, (Lines{"Volume enter Reach", "Reach enter Volume", "Volume enter Leaving", "Leaving enter Volume"}));
+    leaving->transform().setPosition({9, 9, 9});
+    coming->transform().setPosition({-1.2f, 0, 0});
+    step();
+    EXPECT_EQ(log, (Lines{"Volume exit Leaving", "Leaving exit Volume", "Volume enter Coming", "Coming enter Volume",
+                          "Volume stay Reach", "Reach stay Volume"}));
+}
+
+TEST_F(TriggerScene, PairTableAndLayerMatrixEndAnOverlappingPair) {
+    Object *volume = nullptr, *ball = nullptr;
+    f.build([&](Context& ctx) {
+        volume = add(testing_support::makeTriggerBox(ctx, "Volume", {0, 0, 0}, {2, 2, 2}));
+        ball = add(testing_support::makeSphere(ctx, "Ball", {0, 0, 0}, 0.5f));
+    });
+    step();
+    Physics& p = f.ctx().system<Physics>();
+    p.ignoreCollision(volume->get<Collider>(), ball->get<Collider>(), true);
+    step();
+    EXPECT_EQ(log, (Lines{"Volume exit Ball", "Ball exit Volume"}));
+    // The table entry survives switching the collider off and on.
+    ball->get<Collider>()->setEnabled(false);
+    ball->get<Collider>()->setEnabled(true);
+    step();
+    EXPECT_EQ(log, Lines{});
+    p.ignoreCollision(volume->get<Collider>(), ball->get<Collider>(), false);
+    step();
+    EXPECT_EQ(log, (Lines{"Volume enter Ball", "Ball enter Volume"}));
+    ball->setLayer(9);
+    p.setLayerCollision(0, 9, false);
+    step();
+    EXPECT_EQ(log, (Lines{"Volume exit Ball", "Ball exit Volume"}));
+}
+
+TEST_F(TriggerScene, TheControllerEntersATrigger) {
+    Object *volume = nullptr, *player = nullptr;
+    f.build([&](Context& ctx) {
+        testing_support::makeFloor(ctx);
+        volume = add(testing_support::makeTriggerBox(ctx, "Volume", {0, 1.2f, 3}, {2, 2, 2}));
+        player = ctx.create("Player");
+        player->transform().setPosition({0, 1.1f, 0});
+        player->add<CharacterController>();
+        add(player);
+    });
+    step();
+    EXPECT_EQ(log, Lines{});
+    auto* cc = player->get<CharacterController>();
+    for (int i = 0; i < 20 && log.empty(); ++i) {
+        cc->move({0, -0.01f, 0.1f});
+        step();
+    }
+    EXPECT_EQ(log, (Lines{"Volume enter Player", "Player enter Volume"}));
+    // The controller is a collider for queries too.
+    auto hit = f.ctx().system<Physics>().raycast({0, 1, -5}, {0, 0, 1}, 20, kDefaultQueryMask, QueryTriggers::Ignore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Player");
+}
+
+TEST_F(TriggerScene, ContactsBeginAndEndWithRelativeVelocityAndReachTheBodyObject) {
+    Object *floor = nullptr, *crate = nullptr, *lid = nullptr;
+    f.build([&](Context& ctx) {
+        floor = add(testing_support::makeFloor(ctx));
+        crate = add(testing_support::makeDynamicBox(ctx, "Crate", {0, 2, 0}, {1, 1, 1}));
+        lid = add(ctx.create("Lid", crate));
+        lid->transform().setLocalPosition({0, 0.6f, 0});
+        lid->add<BoxCollider>(Vec3(), Vec3(1, 0.2f, 1));
+    });
+    bool begun = false;
+    for (int i = 0; i < 100 && !begun; ++i) {
+        step();
+        begun = !log.empty();
+    }
+    ASSERT_TRUE(begun);
+    // The crate's own collider touches the floor: its object hears it once as the lower pair index is the floor.
+    EXPECT_EQ(log, (Lines{"Floor begin Crate", "Crate begin Floor"}));
+    const ContactNotice& n = crate->get<Recorder>()->lastBegin;
+    EXPECT_LT(n.relativeVelocity.y, -3.0f);  // falling onto a static floor
+    ASSERT_FALSE(n.contacts.empty());
+    EXPECT_GT(n.contacts.front().normal.y, 0.9f);  // toward the crate
+    EXPECT_TRUE(n.otherInfo.objectName == "Floor" && !n.otherInfo.isTrigger);
+    const ContactNotice& fn = floor->get<Recorder>()->lastBegin;
+    EXPECT_GT(fn.relativeVelocity.y, 3.0f);
+    EXPECT_LT(fn.contacts.front().normal.y, -0.9f);
+    EXPECT_TRUE(fn.otherBody);
+    step();
+    EXPECT_EQ(log, Lines{});  // no stay notice for contacts
+    crate->transform().setPosition({0, 5, 0});
+    step();
+    EXPECT_EQ(log, (Lines{"Floor end Crate", "Crate end Floor"}));
+}
+
+TEST_F(TriggerScene, ChildTriggerOfABodyTellsTheBodyObjectToo) {
+    Object *volume = nullptr, *carrier = nullptr, *reach = nullptr;
+    f.build([&](Context& ctx) {
+        volume = add(testing_support::makeTriggerBox(ctx, "Key", {0, 0, 0}, {1, 1, 1}));
+        carrier = add(ctx.create("Carrier"));
+        carrier->transform().setPosition({0, 0, 0.5f});
+        auto* body = carrier->add<RigidBody>();
+        body->setKinematic(true);
+        reach = add(ctx.create("Reach", carrier));
+        reach->add<SphereCollider>(Vec3(), 0.3f)->setTrigger(true);
+    });
+    step();
+    EXPECT_EQ(log, (Lines{"Key enter Reach", "Reach enter Key", "Carrier enter Key"}));
+}
+
+}  // namespace
