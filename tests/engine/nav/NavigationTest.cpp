@@ -1,0 +1,277 @@
+// Navigation mesh queries on the box yard: bake input, nearest points, paths, carving obstacles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/nav/Navigation.h"
+#include "tests/support/BoxWorld.h"
+#include "tests/support/Fixture.h"
+
+namespace {
+
+using engine::NavPathStatus;
+using engine::Vec3;
+using testing_support::BoxList;
+namespace yard = testing_support::yard;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+/// Mesh points sit within a cell height above the floor they were baked from.
+float groundDistance(Vec3 meshPoint, Vec3 floorPoint) {
+    EXPECT_NEAR(meshPoint.y, floorPoint.y, 0.15f);
+    return Vec3::distance(meshPoint.horizontal(), floorPoint.horizontal());
+}
+
+float pathLength(const std::vector<Vec3>& corners) {
+    float sum = 0;
+    for (size_t i = 1; i < corners.size(); ++i) sum += Vec3::distance(corners[i - 1], corners[i]);
+    return sum;
+}
+
+/// Does the segment a-b cross the free-standing wall (x = -5, |z| < half length), in the xz plane?
+bool crossesFreeWall(Vec3 a, Vec3 b) {
+    if ((a.x + 5) * (b.x + 5) > 0) return false;
+    const float t = std::fabs(b.x - a.x) < 1e-6f ? 0 : (-5 - a.x) / (b.x - a.x);
+    const float z = a.z + (b.z - a.z) * t;
+    return std::fabs(z) < yard::kFreeWallHalfLength;
+}
+
+class YardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        f.build([](engine::Context& ctx) { testing_support::buildBoxes(ctx, testing_support::navigationYard()); });
+    }
+    engine::Navigation& nav() { return f.ctx().system<engine::Navigation>(); }
+    testing_support::Fixture f;
+};
+
+TEST_F(YardTest, BakesTheStaticSolidBoxesOnly) {
+    // The trigger volume and the opted-out door leaf stay out of the input.
+    const engine::NavGeometry gathered = engine::gatherNavGeometry(f.ctx());
+    const engine::NavGeometry listed = testing_support::boxGeometry(testing_support::navigationYard());
+    EXPECT_EQ(gathered.triangleCount(), 6 * 12);
+    EXPECT_EQ(gathered.triangleCount(), listed.triangleCount());
+    EXPECT_TRUE(nav().hasMesh());
+    EXPECT_GT(nav().polygonCount(), 0);
+}
+
+TEST_F(YardTest, PathGoesAroundTheFreeStandingWall) {
+    const engine::NavPath path = nav().calculatePath(yard::kWestOfFreeWall, yard::kEastOfFreeWall);
+    ASSERT_EQ(path.status, NavPathStatus::Complete);
+    ASSERT_GE(path.corners.size(), 3u);
+    EXPECT_LT(groundDistance(path.corners.front(), yard::kWestOfFreeWall), 0.05f);
+    EXPECT_LT(groundDistance(path.corners.back(), yard::kEastOfFreeWall), 0.05f);
+    for (size_t i = 1; i < path.corners.size(); ++i)
+        EXPECT_FALSE(crossesFreeWall(path.corners[i - 1], path.corners[i])) << "segment " << i;
+    // Around the wall's end with the agent radius kept: at least the detour over z = 4.4 and back.
+    const float detour = 2 * std::sqrt(4.0f * 4.0f + 4.4f * 4.4f);
+    EXPECT_GT(pathLength(path.corners), detour - 0.3f);
+    EXPECT_LT(pathLength(path.corners), detour + 1.5f);
+}
+
+TEST_F(YardTest, PathThroughTheDoorwayIsComplete) {
+    const engine::NavPath path = nav().calculatePath(yard::kWestRoom, yard::kEastRoom);
+    EXPECT_EQ(path.status, NavPathStatus::Complete);
+    EXPECT_LT(groundDistance(path.corners.back(), yard::kEastRoom), 0.05f);
+}
+
+TEST_F(YardTest, PathToTheIslandIsPartialAndEndsOnTheReachableFloor) {
+    const engine::NavPath path = nav().calculatePath(yard::kWestRoom, yard::kIsland);
+    ASSERT_EQ(path.status, NavPathStatus::Partial);
+    ASSERT_FALSE(path.corners.empty());
+    const Vec3 end = path.corners.back();
+    EXPECT_LT(end.x, 15.0f);
+    EXPECT_GT(end.x, 13.5f) << "the nearest reachable point is at the floor's east edge";
+    EXPECT_NEAR(end.y, 0.0f, 0.2f);
+}
+
+TEST_F(YardTest, PathIsInvalidWhenAnEndHasNoPolygon) {
+    const Vec3 sky{0, 30, 0};
+    for (auto [a, b] : {std::pair{yard::kWestRoom, sky}, std::pair{sky, yard::kWestRoom}}) {
+        const engine::NavPath path = nav().calculatePath(a, b);
+        EXPECT_EQ(path.status, NavPathStatus::Invalid);
+        EXPECT_TRUE(path.corners.empty());
+    }
+}
+
+TEST_F(YardTest, NearestPointCases) {
+    struct Case {
+        const char* name;
+        Vec3 p;
+        float r;
+        bool found;
+    };
+    const Case cases[] = {
+        {"on the floor", {0, 0, 2}, 1, true},
+        {"above the floor within the radius", {0, 0.8f, 2}, 1, true},
+        {"above the floor beyond the radius", {0, 1.5f, 2}, 1, false},
+        {"floor under the trigger volume", yard::kUnderTrigger, 0.5f, true},
+        {"beside the opted-out door leaf", yard::kBesideDoorLeaf, 0.3f, true},
+        {"inside the free-standing wall", {-5, 0, 0}, 0.3f, false},
+        {"over the gap to the island", {18.5f, 0, 0}, 1, false},
+        {"on the island", yard::kIsland, 1, true},
+    };
+    for (const Case& c : cases) {
+        Vec3 out{-99, -99, -99};
+        EXPECT_EQ(nav().nearestPoint(c.p, c.r, out), c.found) << c.name;
+        if (c.found) {
+            EXPECT_LE(Vec3::distance(out, c.p), c.r) << c.name;
+            EXPECT_NEAR(out.y, 0.0f, 0.2f) << c.name;
+        } else {
+            EXPECT_EQ(out, Vec3(-99, -99, -99)) << c.name << ": the output is left alone";
+        }
+    }
+}
+
+TEST_F(YardTest, NearestPointInTheBoxButFartherThanTheRadiusIsRejected) {
+    // Find the wall-side edge of the mesh, then ask with a radius whose box still reaches it while the
+    // point itself lies farther than the radius (3D).
+    const Vec3 p{-5, 0.5f, 0};
+    Vec3 q;
+    ASSERT_TRUE(nav().nearestPoint(p, 2, q));
+    const Vec3 d = q - p;
+    const float boxReach = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}) + 0.01f;
+    ASSERT_LT(boxReach, d.length());
+    Vec3 out;
+    EXPECT_FALSE(nav().nearestPoint(p, boxReach, out));
+    EXPECT_TRUE(nav().nearestPoint(p, d.length() + 0.01f, out));
+}
+
+TEST_F(YardTest, BadQueriesLogAndReturnNothing) {
+    Vec3 out;
+    EXPECT_FALSE(nav().nearestPoint({kNaN, 0, 0}, 1, out));
+    EXPECT_FALSE(nav().nearestPoint({0, 0, 0}, 0, out));
+    EXPECT_FALSE(nav().nearestPoint({0, 0, 0}, -1, out));
+    EXPECT_FALSE(nav().nearestPoint({0, 0, 0}, kInf, out));
+    EXPECT_EQ(f.log().count(engine::LogLevel::Warning), 4) << f.logText();
+    EXPECT_EQ(nav().calculatePath({0, kInf, 0}, yard::kEastRoom).status, NavPathStatus::Invalid);
+    EXPECT_EQ(nav().calculatePath(yard::kWestRoom, {kNaN, 0, 0}).status, NavPathStatus::Invalid);
+    EXPECT_EQ(f.log().count(engine::LogLevel::Warning), 6) << f.logText();
+}
+
+// ---- obstacles ----
+
+class DoorwayObstacleTest : public YardTest {
+protected:
+    engine::NavMeshObstacle* makeObstacle(Vec3 at, Vec3 size) {
+        engine::Object* o = f.ctx().create("Blocker");
+        o->transform().setPosition(at);
+        auto* obstacle = o->add<engine::NavMeshObstacle>();
+        obstacle->setSize(size);
+        return obstacle;
+    }
+    NavPathStatus acrossTheDoorway() { return nav().calculatePath(yard::kWestRoom, yard::kEastRoom).status; }
+};
+
+TEST_F(DoorwayObstacleTest, BlocksWhileOnAndReleasesWhenSwitchedOffDeactivatedOrDestroyed) {
+    ASSERT_EQ(acrossTheDoorway(), NavPathStatus::Complete);
+    engine::NavMeshObstacle* obstacle = makeObstacle(yard::kDoorway + Vec3{0, 1, 0}, {1, 2, 3});
+    // Applied before the next query, without a frame in between.
+    EXPECT_EQ(acrossTheDoorway(), NavPathStatus::Partial);
+    obstacle->setEnabled(false);
+    EXPECT_EQ(acrossTheDoorway(), NavPathStatus::Complete);
+    obstacle->setEnabled(true);
+    EXPECT_EQ(acrossTheDoorway(), NavPathStatus::Partial);
+    obstacle->object().setActive(false);
+    EXPECT_EQ(acrossTheDoorway(), NavPathStatus::Complete);
+    obstacle->object().setActive(true);
+    EXPECT_EQ(acrossTheDoorway(), NavPathStatus::Partial);
+    f.ctx().destroy(&obstacle->object());
+    EXPECT_EQ(acrossTheDoorway(), NavPathStatus::Complete);
+    f.step();
+    EXPECT_EQ(acrossTheDoorway(), NavPathStatus::Complete);
+}
+
+TEST_F(DoorwayObstacleTest, MovingReCarvesAndSizeChangesCount) {
+    engine::NavMeshObstacle* obstacle = makeObstacle(yard::kDoorway + Vec3{0, 1, 0}, {1, 2, 3});
+    ASSERT_EQ(acrossTheDoorway(), NavPathStatus::Partial);
+    obstacle->transform().setPosition({0, 1, -7});
+    EXPECT_EQ(acrossTheDoorway(), NavPathStatus::Complete);
+    obstacle->transform().setPosition(yard::kDoorway + Vec3{0, 1, 0});
+    EXPECT_EQ(acrossTheDoorway(), NavPathStatus::Partial);
+    obstacle->setSize({0.2f, 2, 0.2f});
+    EXPECT_EQ(acrossTheDoorway(), NavPathStatus::Complete);
+    obstacle->setCenter({0, 0, 0});
+    obstacle->setSize({1, 2, 3});
+    EXPECT_EQ(acrossTheDoorway(), NavPathStatus::Partial);
+}
+
+TEST_F(DoorwayObstacleTest, YawTurnsTheCarveLikeTheEngineTurnsObjects) {
+    // A 6 x 0.4 m bar turned by +30 degrees: local +x goes to (cos 30, 0, -sin 30).
+    const Vec3 centre{0, 1, 5};
+    engine::NavMeshObstacle* bar = makeObstacle(centre, {6, 2, 0.4f});
+    bar->transform().setRotation(engine::Quat::euler(0, 30, 0));
+    const float c = std::cos(30 * engine::kDeg2Rad), s = std::sin(30 * engine::kDeg2Rad);
+    Vec3 out;
+    EXPECT_FALSE(nav().nearestPoint({centre.x + 2.5f * c, 0, centre.z - 2.5f * s}, 0.3f, out));
+    EXPECT_TRUE(nav().nearestPoint({centre.x + 2.5f * c, 0, centre.z + 2.5f * s}, 0.3f, out));
+    // The obstacle's own yaw adds to the object's.
+    bar->setYaw(-60);
+    EXPECT_FALSE(nav().nearestPoint({centre.x + 2.5f * c, 0, centre.z + 2.5f * s}, 0.3f, out));
+}
+
+TEST_F(DoorwayObstacleTest, BadShapesAreRefused) {
+    engine::NavMeshObstacle* obstacle = makeObstacle(yard::kDoorway, {1, 2, 3});
+    obstacle->setSize({-1, 1, 1});
+    obstacle->setCenter({kNaN, 0, 0});
+    obstacle->setYaw(kInf);
+    EXPECT_EQ(f.log().count(engine::LogLevel::Warning), 3) << f.logText();
+    EXPECT_EQ(obstacle->size(), Vec3(1, 2, 3));
+    EXPECT_EQ(obstacle->center(), Vec3::zero());
+    EXPECT_EQ(obstacle->yaw(), 0.0f);
+}
+
+// ---- scenes ----
+
+TEST(NavigationScenes, EmptyInputGivesNoMeshAndAgentsAreOff) {
+    testing_support::Fixture f;
+    engine::NavMeshAgent* agent = nullptr;
+    f.build([&](engine::Context& ctx) { agent = ctx.create("Agent")->add<engine::NavMeshAgent>(); });
+    engine::Navigation& nav = f.ctx().system<engine::Navigation>();
+    EXPECT_FALSE(nav.hasMesh());
+    Vec3 out;
+    EXPECT_FALSE(nav.nearestPoint({0, 0, 0}, 5, out));
+    EXPECT_EQ(nav.calculatePath({0, 0, 0}, {1, 0, 0}).status, NavPathStatus::Invalid);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_TRUE(f.hasLog(engine::LogLevel::Warning, "NavMeshAgent on 'Agent' is not on the navigation mesh")) << f.logText();
+    EXPECT_FALSE(agent->setDestination({1, 0, 0}));
+}
+
+TEST(NavigationScenes, SettingsBelongToTheSceneThatSetsThem) {
+    testing_support::Fixture f;
+    // A 1 m agent radius closes the 2 m doorway.
+    f.build([](engine::Context& ctx) {
+        ctx.system<engine::Navigation>().settings().agentRadius = 1.0f;
+        testing_support::buildBoxes(ctx, testing_support::navigationYard());
+    });
+    engine::Navigation& nav = f.ctx().system<engine::Navigation>();
+    EXPECT_EQ(nav.calculatePath(yard::kWestRoom, yard::kEastRoom).status, NavPathStatus::Partial);
+    f.build([](engine::Context& ctx) { testing_support::buildBoxes(ctx, testing_support::navigationYard()); });
+    EXPECT_FLOAT_EQ(nav.settings().agentRadius, 0.4f);
+    EXPECT_EQ(nav.calculatePath(yard::kWestRoom, yard::kEastRoom).status, NavPathStatus::Complete);
+}
+
+TEST(NavigationScenes, ANavigationFirstUsedAfterTheBuildBakesThatScene) {
+    testing_support::Fixture f;
+    f.build([](engine::Context& ctx) { testing_support::buildBoxes(ctx, testing_support::navigationYard()); });
+    f.step();
+    ASSERT_EQ(f.ctx().findSystem<engine::Navigation>(), nullptr);
+    Vec3 out;
+    EXPECT_TRUE(f.ctx().system<engine::Navigation>().nearestPoint(yard::kWestRoom, 1, out));
+}
+
+TEST(NavigationScenes, HouseBakesAndConnectsOppositeCorners) {
+    testing_support::Fixture f;
+    f.build([](engine::Context& ctx) { testing_support::buildBoxes(ctx, testing_support::houseFixture()); });
+    engine::Navigation& nav = f.ctx().system<engine::Navigation>();
+    EXPECT_EQ(testing_support::houseFixture().size(), 1u + 4u + 48u + 60u);
+    const engine::NavPath path = nav.calculatePath(testing_support::houseRoom(0, 0), testing_support::houseRoom(3, 3));
+    EXPECT_EQ(path.status, NavPathStatus::Complete);
+    EXPECT_GT(pathLength(path.corners), Vec3::distance(testing_support::houseRoom(0, 0), testing_support::houseRoom(3, 3)));
+}
+
+}  // namespace
