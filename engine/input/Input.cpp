@@ -55,8 +55,7 @@ void Input::warnOnce(const std::string& text) const {
 // ---- queries ----
 
 const std::vector<Touch>& Input::touches() const {
-    static const std::vector<Touch> kNone;
-    return trackingHolders_ > 0 ? touches_ : kNone;
+    return trackingHolders_ > 0 ? touches_ : noTouches_;
 }
 
 const Touch* Input::touch(int id) const {

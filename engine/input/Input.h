@@ -152,6 +152,7 @@ private:
 
     std::vector<Event> pending_;
     std::vector<Touch> touches_;
+    const std::vector<Touch> noTouches_;
     int trackingHolders_ = 0;
     bool primaryWentDown_ = false;
 

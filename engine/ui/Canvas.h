@@ -5,12 +5,14 @@
 
 namespace engine {
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     static constexpr float kReferenceWidth = 1920;
     static constexpr float kReferenceHeight = 1080;
 
-    const char* className() const override { return "Canvas"; }
+    /// One address for the name, so the interface tells its own components apart without a cast.
+    static constexpr char kClassName[] = "Canvas";
+    const char* className() const override { return kClassName; }
 
     /// Higher orders draw, and take touches, above lower ones; equal orders: the later-made canvas on top.
     int sortingOrder() const { return sortingOrder_; }

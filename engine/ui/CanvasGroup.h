@@ -4,9 +4,11 @@
 
 namespace engine {
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
-    const char* className() const override { return "CanvasGroup"; }
+    /// One address for the name, so the interface tells its own components apart without a cast.
+    static constexpr char kClassName[] = "CanvasGroup";
+    const char* className() const override { return kClassName; }
 
     /// 0-1, multiplies the alpha of every element below; clamped; non-finite refused with a warning.
     float alpha() const { return alpha_; }

@@ -6,9 +6,11 @@
 
 namespace engine {
 
-class Image : public Graphic {
+class Image final : public Graphic {
 public:
-    const char* className() const override { return "Image"; }
+    /// One address for the name, so the interface tells its own components apart without a cast.
+    static constexpr char kClassName[] = "Image";
+    const char* className() const override { return kClassName; }
 
     /// 0-1, the drawn fraction of the picture; clamped; non-finite refused with a warning.
     float fillAmount() const { return fillAmount_; }

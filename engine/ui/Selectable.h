@@ -72,8 +72,9 @@ protected:
     virtual void pointerDrag(const PointerEvent&) {}
     /// A touch went down and up on the control while interactable.
     virtual void click() {}
-    /// Starts a fade when the state changed since the last look. Every change the interface makes calls it at
-    /// once, so a fade starts on the real clock of the change; the phase-6 sweep catches the rest.
+    /// Starts a fade when the state changed since the last look. Every change of the flag, the press, the hover,
+    /// the selection or an opacity group above calls it at once, so a fade starts on the real clock of the
+    /// change; anything else (a re-parenting under another group) is seen at the next read of the tint.
     void refreshState() const;
 
     void onEnable() override;

@@ -6,9 +6,11 @@
 
 namespace engine {
 
-class Text : public Graphic {
+class Text final : public Graphic {
 public:
-    const char* className() const override { return "Text"; }
+    /// One address for the name, so the interface tells its own components apart without a cast.
+    static constexpr char kClassName[] = "Text";
+    const char* className() const override { return kClassName; }
 
     const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }

@@ -26,25 +26,28 @@ Placement place(const Placement& parent, const UIRect& r, const Object& o) {
 }
 }  // namespace
 
+Placement placeIn(const Placement& parent, const UIRect* rect, const Object& object) {
+    return rect ? place(parent, *rect, object) : parent;
+}
+
+Placement placeIn(const Placement& parent, const Object& object) { return placeIn(parent, object.get<UIRect>(), object); }
+
 Placement placementOf(const Object& object) {
-    if (object.get<Canvas>() || !object.parent()) return {{}, {1, 1}, {}, canvasSize(object.context())};
-    const Placement parent = placementOf(*object.parent());
-    const UIRect* r = object.get<UIRect>();
-    return r ? place(parent, *r, object) : parent;
+    if (object.get<Canvas>() || !object.parent()) return whole(canvasSize(object.context()));
+    return placeIn(placementOf(*object.parent()), object);
+}
+
+ScreenBox toScreen(const Placement& p, float s) {
+    const Vec2 a = (p.offset + mul(p.scale, p.localMin)) * s;
+    const Vec2 b = (p.offset + mul(p.scale, p.localMin + p.localSize)) * s;
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
 }
 
 }  // namespace layout
 
-namespace {
-ScreenRect toScreen(const layout::Placement& p, float s) {
-    const Vec2 a = (p.offset + layout::mul(p.scale, p.localMin)) * s;
-    const Vec2 b = (p.offset + layout::mul(p.scale, p.localMin + p.localSize)) * s;
-    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
-}
-}  // namespace
-
 ScreenRect screenRectOf(const Object& object) {
-    return toScreen(layout::placementOf(object), layout::scaleFactor(object.context()));
+    const layout::ScreenBox b = layout::toScreen(layout::placementOf(object), layout::scaleFactor(object.context()));
+    return {b.min, b.max};
 }
 
 bool UIRect::accept(Vec2 v) const {

@@ -22,9 +22,11 @@ struct ScreenRect {
 /// parent rectangle; the pivot a fraction of this one; the anchored position places the pivot relative to the
 /// anchors' reference point; the size is the anchors' span plus the size delta. The object's local x/y scale
 /// scales the rectangle about its pivot, and with it the children. Rotation is not laid out.
-class UIRect : public Component {
+class UIRect final : public Component {
 public:
-    const char* className() const override { return "UIRect"; }
+    /// One address for the name, so the interface tells its own components apart without a cast.
+    static constexpr char kClassName[] = "UIRect";
+    const char* className() const override { return kClassName; }
 
     Vec2 anchorMin() const { return anchorMin_; }
     Vec2 anchorMax() const { return anchorMax_; }

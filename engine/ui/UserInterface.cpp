@@ -6,6 +6,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -15,37 +17,83 @@ namespace engine {
 
 // ---- element queries ----
 
-bool isShownInInterface(const Object& object) {
-    if (!object.alive() || !object.activeInHierarchy()) return false;
-    bool underCanvas = false;
-    for (const Object* o = &object; o; o = o->parent())
-        for (Canvas* c : o->getAll<Canvas>()) {
-            if (!c->enabled()) return false;
-            underCanvas = true;
-        }
-    return underCanvas;
+namespace {
+// The live components of a final interface class on one object, found by class-name address (no cast).
+template <class T, class Fn>
+void forEachOn(const Object& o, Fn fn) {
+    for (const auto& c : o.components())
+        if (c->alive() && c->className() == T::kClassName) fn(*static_cast<const T*>(c.get()));
 }
 
-namespace {
 template <class Fn>
 void forEachGroupAbove(const Object& object, Fn fn) {
     for (const Object* o = &object; o; o = o->parent())
-        for (CanvasGroup* g : o->getAll<CanvasGroup>())
-            if (g->enabled()) fn(*g);
+        forEachOn<CanvasGroup>(*o, [&fn](const CanvasGroup& g) {
+            if (g.enabled()) fn(g);
+        });
 }
+}  // namespace
+
+bool isShownInInterface(const Object& object) {
+    if (!object.alive() || !object.activeInHierarchy()) return false;
+    bool underCanvas = false;
+    bool hidden = false;
+    for (const Object* o = &object; o && !hidden; o = o->parent())
+        forEachOn<Canvas>(*o, [&](const Canvas& c) {
+            underCanvas = true;
+            hidden = hidden || !c.enabled();
+        });
+    return underCanvas && !hidden;
+}
+
+namespace {
 
 bool isHandler(Component& c) {
     if (!c.isLive()) return false;
     return c.receivesPointer() || dynamic_cast<Selectable*>(&c) || dynamic_cast<TouchStick*>(&c);
 }
 
-// Pre-order walk of one canvas's elements; a nested canvas keeps its own.
-void collectGraphics(const Object& o, bool isRoot, std::vector<Graphic*>& out) {
-    if (!o.activeInHierarchy()) return;
-    if (!isRoot && o.get<Canvas>()) return;
-    for (Graphic* g : o.getAll<Graphic>()) out.push_back(g);
-    for (const Object* child : o.children()) collectGraphics(*child, false, out);
-}
+// One pre-order walk of a canvas's elements, laying out on the way down. Later in the walk is on top, so the
+// last touch target containing the point wins. A nested canvas keeps its own elements; a group that lets
+// touches through takes its whole subtree out.
+struct HitWalk {
+    Vec2 canvasPoint;  // the pixel in reference units
+    Graphic* hit = nullptr;
+
+    void visit(const Object& o, const layout::Placement& parentPlacement, bool isRoot) {
+        if (!o.activeInHierarchy()) return;
+        // One pass over the components, told apart by their class-name address: this walk is the hot path of
+        // every touch, and a failed dynamic_cast costs more than the whole layout.
+        const UIRect* rect = nullptr;
+        bool hasGraphic = false;
+        for (const auto& c : o.components()) {
+            if (!c->alive()) continue;
+            const char* kind = c->className();
+            if (kind == Canvas::kClassName && !isRoot) return;
+            if (kind == CanvasGroup::kClassName) {
+                const auto* g = static_cast<const CanvasGroup*>(c.get());
+                if (g->enabled() && !g->blocksTouches()) return;
+            } else if (kind == UIRect::kClassName) {
+                if (!rect) rect = static_cast<const UIRect*>(c.get());
+            } else if (kind == Image::kClassName || kind == Text::kClassName) {
+                hasGraphic = true;
+            }
+        }
+        const layout::Placement p = isRoot ? parentPlacement : layout::placeIn(parentPlacement, rect, o);
+        if (hasGraphic) {
+            const layout::ScreenBox box = layout::toScreen(p, 1);
+            if (canvasPoint.x >= box.min.x && canvasPoint.x <= box.max.x && canvasPoint.y >= box.min.y &&
+                canvasPoint.y <= box.max.y)
+                for (const auto& c : o.components()) {
+                    const char* kind = c->className();
+                    if (kind != Image::kClassName && kind != Text::kClassName) continue;
+                    auto* g = static_cast<Graphic*>(c.get());
+                    if (g->alive() && g->touchTarget() && g->isLive()) hit = g;
+                }
+        }
+        for (const Object* child : o.children()) visit(*child, p, false);
+    }
+};
 
 std::vector<Ref<Component>> snapshot(const Object& o) {
     std::vector<Ref<Component>> out;
@@ -129,16 +177,15 @@ std::vector<Canvas*> UserInterface::canvasesTopDown() const {
 
 Graphic* UserInterface::hitTest(Vec2 pixel) const {
     if (!std::isfinite(pixel.x) || !std::isfinite(pixel.y)) return nullptr;
-    std::vector<Graphic*> graphics;
+    const float s = layout::scaleFactor(context());
+    const layout::Placement whole = layout::whole(layout::canvasSize(context()));
     for (Canvas* canvas : canvasesTopDown()) {
         if (!canvas->takesTouches() || !canvas->shown()) continue;
-        graphics.clear();
-        collectGraphics(canvas->object(), true, graphics);
-        for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
-            Graphic* g = *it;
-            if (!g->touchTarget() || !g->isLive() || !groupsBlockTouches(g->object())) continue;
-            if (g->screenRect().contains(pixel)) return g;
-        }
+        const Object* above = canvas->object().parent();
+        if (above && !groupsBlockTouches(*above)) continue;
+        HitWalk walk{pixel / s};
+        walk.visit(canvas->object(), whole, true);
+        if (walk.hit) return walk.hit;
     }
     return nullptr;
 }
@@ -167,10 +214,6 @@ void UserInterface::interfaceDispatch() {
     std::erase_if(captures_, [&touches](const Capture& c) {
         return std::none_of(touches.begin(), touches.end(), [&c](const Touch& t) { return t.id == c.touchId; });
     });
-    // Fades start in the frame the state changed even when nobody reads the tint.
-    std::erase_if(selectables_, [](const Ref<Selectable>& r) { return !r; });
-    for (const Ref<Selectable>& r : std::vector<Ref<Selectable>>(selectables_))
-        if (Selectable* s = r.get()) s->refreshState();
 }
 
 void UserInterface::began(int touchId, Vec2 position) {
