@@ -196,6 +196,7 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
         }
     }
     const Vec3 afterPush = pos;
+    const float stepCeiling = afterPush.y - halfHeight - radius - skin + cc.stepOffset() + 1e-3f;
 
     struct Attempt {
         Vec3 pos;
@@ -203,6 +204,7 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
         bool grounded = false;
         bool landedSteep = false;
         bool landedWalkable = false;
+        bool stepped = false;
         std::vector<ControllerHit> hits;
     };
 
@@ -214,6 +216,28 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
         if (!cb.best.collider) return false;
         out = cb.best;
         return true;
+    };
+
+    // A capsule resting on an edge sees a slanted contact normal; the face under the contact tells whether
+    // it stands on a floor (a step's top) or on a slope.
+    auto standingNormal = [&](const SweepHit& h, Vec3 capsuleCenter) {
+        Vec3 toward = (h.point - capsuleCenter).horizontal().normalised();
+        const Vec3 from = h.point + toward * 0.01f + Vec3(0, 0.05f, 0);
+        const Vec3 to = from - Vec3(0, 0.1f, 0);
+        btCollisionWorld::AllHitsRayResultCallback ray(toBt(from), toBt(to));
+        world.rayTest(toBt(from), toBt(to), ray);
+        float best = 2;
+        Vec3 normal = h.normal;
+        for (int i = 0; i < ray.m_hitFractions.size(); ++i) {
+            const Actor* a = actorOf(ray.m_collisionObjects[i]);
+            if (!a || ray.m_hitFractions[i] >= best) continue;
+            bool same = false;
+            for (Collider* c : a->colliders) same = same || c == h.collider;
+            if (!same) continue;
+            best = ray.m_hitFractions[i];
+            normal = fromBt(ray.m_hitNormalWorld[i]).normalised();
+        }
+        return normal.y > h.normal.y ? normal : h.normal;
     };
 
     auto runPass = [&](Attempt& at, Vec3 motion, Pass pass) {
@@ -229,7 +253,8 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
             const float travel = std::max(0.0f, h.fraction * len - skin);
             at.pos += dir * travel;
             touch(h.collider, h.point, h.normal);
-            const bool walkable = h.normal.y > 0 && h.normal.y >= cosLimit - 1e-4f;
+            const Vec3 ground = pass == Pass::Down ? standingNormal(h, at.pos) : h.normal;
+            const bool walkable = ground.y > 0 && ground.y >= cosLimit - 1e-4f;
             if (walkable) at.grounded = true;
             if (pass == Pass::Up)
                 at.flags |= kCollidedAbove;
@@ -239,7 +264,9 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
                 at.flags |= kCollidedSides;
             if (pass == Pass::Up) break;
             if (pass == Pass::Down) {
-                if (walkable) {
+                // Higher than the step offset above the feet the move began with: not a step, whatever its face.
+                const bool tooHigh = at.stepped && h.point.y > stepCeiling;
+                if (walkable && !tooHigh) {
                     at.landedWalkable = true;
                     break;
                 }
@@ -264,6 +291,7 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
         const size_t hitsBefore = hits.size();
         at.pos = afterPush;
         const float lift = useStep && moving ? std::max(0.0f, cc.stepOffset() - skin) : 0.0f;
+        at.stepped = lift > 0;
         const float up = std::max(0.0f, d.y) + lift;
         runPass(at, Vec3(0, up, 0), Pass::Up);
         const float climbed = std::min(lift, std::max(0.0f, at.pos.y - afterPush.y - std::max(0.0f, d.y)));

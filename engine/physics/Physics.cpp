@@ -613,6 +613,10 @@ void Physics::rebuildActors() {
                 rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
                 rb->setActivationState(DISABLE_DEACTIVATION);
             }
+            // The controller touches dynamic bodies (contacts are reported) but never pushes them: its skin
+            // keeps it in resting contact, which the solver would otherwise turn into a creeping push.
+            if (a.kind == Actor::Kind::Controller)
+                rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             a.object = std::move(rb);
         } else {
             a.object = std::make_unique<btCollisionObject>();

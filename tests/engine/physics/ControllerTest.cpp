@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/physics/Physics.h"
+#include "tests/support/Fixture.h"
+#include "tests/support/PhysicsBoxes.h"
+
+using namespace engine;
+using testing_support::Fixture;
+using testing_support::makeBox;
+
+namespace {
+
+class HitCounter : public Behaviour {
+public:
+    const char* className() const override { return "HitCounter"; }
+    void onControllerHit(const ControllerHit& h) override { names.push_back(h.object ? h.object->name() : "<none>"); }
+    std::vector<std::string> names;
+};
+
+/// A floor and a player whose capsule (height 2, radius 0.5) stands on it; extras are added by each test.
+class ControllerScene : public ::testing::Test {
+protected:
+    void build(const std::function<void(Context&)>& extras) {
+        f.build([&](Context& ctx) {
+            testing_support::makeFloor(ctx);
+            player = ctx.create("Player");
+            player->transform().setPosition({0, 0.2f, 0});
+            cc = player->add<CharacterController>();
+            cc->setCenter({0, 1, 0});
+            hits = player->add<HitCounter>();
+            extras(ctx);
+        });
+        f.step(0.02);
+        cc->move({0, -0.5f, 0});
+    }
+    /// Walks at speed m/s along dir for the given seconds, with a little gravity, one move per 0.02 s frame.
+    void walk(Vec3 dir, float speed, float seconds) {
+        const int frames = static_cast<int>(std::lround(seconds / 0.02f));
+        for (int i = 0; i < frames; ++i) {
+            f.step(0.02);
+            cc->move(dir.normalised() * (speed * 0.02f) + Vec3(0, -0.1f, 0));
+        }
+    }
+    Vec3 feet() const { return player->transform().position(); }
+    Fixture f;
+    Object* player = nullptr;
+    CharacterController* cc = nullptr;
+    HitCounter* hits = nullptr;
+};
+
+TEST_F(ControllerScene, RestsOnTheFloorOneSkinAboveAndIsGrounded) {
+    build([](Context&) {});
+    EXPECT_NEAR(feet().y, cc->skinWidth(), 0.01f);
+    EXPECT_TRUE(cc->isGrounded());
+    EXPECT_TRUE(cc->collisionFlags() & kCollidedBelow);
+    // High in the air a sideways move touches nothing.
+    player->transform().setPosition({0, 5, 0});
+    EXPECT_EQ(cc->move({0.1f, 0, 0}), kCollidedNone);
+    EXPECT_FALSE(cc->isGrounded());
+    EXPECT_NEAR(feet().x, 0.1f, 1e-4f);
+}
+
+TEST_F(ControllerScene, SlidesAlongAWallAndReportsItOncePerMove) {
+    build([](Context& ctx) { makeBox(ctx, "Wall", {0, 1.5f, 3}, {20, 3, 0.4f}); });
+    walk({1, 0, 1}, 4, 1.0f);
+    // Stopped a skin short of the wall's face at z = 2.8, but kept going along x.
+    EXPECT_LT(feet().z, 2.8f - 0.5f);
+    EXPECT_GT(feet().z, 2.8f - 0.5f - 0.2f);
+    EXPECT_GT(feet().x, 2.0f);
+    hits->names.clear();
+    const uint32_t flags = cc->move({0.05f, -0.1f, 0.05f});
+    EXPECT_TRUE(flags & kCollidedSides);
+    EXPECT_TRUE(flags & kCollidedBelow);
+    EXPECT_EQ(hits->names, (std::vector<std::string>{"Wall", "Floor"}));
+}
+
+TEST_F(ControllerScene, ClimbsStepsUpToTheOffsetOnly) {
+    struct Case {
+        float height;
+        bool climbs;
+    };
+    for (Case c : {Case{0.2f, true}, Case{0.28f, true}, Case{0.45f, false}}) {
+        SCOPED_TRACE(c.height);
+        build([&](Context& ctx) { makeBox(ctx, "Step", {0, c.height * 0.5f, 6}, {6, c.height, 8}); });
+        walk({0, 0, 1}, 3, 1.5f);
+        if (c.climbs) {
+            EXPECT_GT(feet().z, 2.5f);
+            EXPECT_NEAR(feet().y, c.height + cc->skinWidth(), 0.02f);
+            EXPECT_TRUE(cc->isGrounded());
+        } else {
+            EXPECT_LT(feet().z, 2.0f - 0.5f);
+            EXPECT_LT(feet().y, 0.2f);
+        }
+    }
+}
+
+TEST_F(ControllerScene, StopsAtASlopeSteeperThanTheLimit) {
+    struct Case {
+        float degrees;
+        bool climbs;
+    };
+    for (Case c : {Case{30, true}, Case{60, false}}) {
+        SCOPED_TRACE(c.degrees);
+        build([&](Context& ctx) {
+            // A long slab tilted up toward +z, its foot near z = 2.
+            const float a = c.degrees * kDeg2Rad;
+            Object* ramp = makeBox(ctx, "Ramp", {0, 5 * std::sin(a) - 0.1f * std::cos(a), 2 + 5 * std::cos(a)}, {6, 0.2f, 10});
+            ramp->transform().setRotation(Quat::euler(-c.degrees, 0, 0));
+        });
+        walk({0, 0, 1}, 3, 2.0f);
+        if (c.climbs)
+            EXPECT_GT(feet().y, 1.0f);
+        else
+            EXPECT_LT(feet().y, 0.5f);
+    }
+}
+
+TEST_F(ControllerScene, PairIgnoreAndLayerMatrixLetItPassACrate) {
+    enum class Filter { None, PairIgnore, LayerMatrix };
+    for (Filter filter : {Filter::None, Filter::PairIgnore, Filter::LayerMatrix}) {
+        SCOPED_TRACE(static_cast<int>(filter));
+        Object* crate = nullptr;
+        build([&](Context& ctx) {
+            crate = testing_support::makeDynamicBox(ctx, "Crate", {0, 0.75f, 2}, {1.5f, 1.5f, 1.5f}, 20);
+        });
+        Physics& p = f.ctx().system<Physics>();
+        p.setLayerCollision(8, 9, true);
+        if (filter == Filter::PairIgnore) p.ignoreCollision(cc, crate->get<Collider>(), true);
+        if (filter == Filter::LayerMatrix) {
+            player->setLayer(8);
+            crate->setLayer(9);
+            p.setLayerCollision(8, 9, false);
+        }
+        f.steps(5, 0.02);
+        const Vec3 crateStart = crate->transform().position();
+        walk({0, 0, 1}, 3, 1.5f);
+        if (filter == Filter::None) {
+            EXPECT_LT(feet().z, 2 - 0.75f - 0.5f + 0.01f);
+            // It blocks the controller but is never pushed by it.
+            EXPECT_NEAR(crate->transform().position().z, crateStart.z, 0.02f);
+        } else {
+            EXPECT_GT(feet().z, 3.5f);
+        }
+    }
+}
+
+TEST_F(ControllerScene, TinyMovesAndASwitchedOffControllerDoNothing) {
+    build([](Context&) {});
+    const Vec3 before = feet();
+    EXPECT_EQ(cc->move({0.0005f, 0, 0}), kCollidedNone);
+    EXPECT_EQ(feet(), before);
+    cc->setEnabled(false);
+    EXPECT_EQ(cc->move({1, 0, 0}), kCollidedNone);
+    EXPECT_EQ(feet(), before);
+    cc->setEnabled(true);
+    f.log().clear();
+    EXPECT_EQ(cc->move({std::nanf(""), 0, 0}), kCollidedNone);
+    EXPECT_EQ(f.log().count(LogLevel::Warning), 1);
+    EXPECT_EQ(feet(), before);
+    // Writing the transform teleports it.
+    player->transform().setPosition({3, 0.08f, 3});
+    cc->move({0, -0.1f, 0});
+    EXPECT_NEAR(feet().x, 3.0f, 1e-5f);
+    EXPECT_TRUE(cc->isGrounded());
+}
+
+}  // namespace
