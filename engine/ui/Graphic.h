@@ -9,9 +9,7 @@ namespace engine {
 class Graphic : public Component {
 public:
     /// Every element has a rectangle: adding one adds a UIRect first when the object has none.
-    static void addRequired(Object& o) {
-        if (!o.get<UIRect>()) o.add<UIRect>();
-    }
+    static void addRequired(Object& o) { requireRect(o); }
 
     /// The colour set, never a control's tint. Non-finite channels are refused with a warning.
     Colour colour() const { return colour_; }

@@ -30,9 +30,7 @@ const char* enumName(SelectionState s);
 
 class Selectable : public Component {
 public:
-    static void addRequired(Object& o) {
-        if (!o.get<UIRect>()) o.add<UIRect>();
-    }
+    static void addRequired(Object& o) { requireRect(o); }
 
     /// The control's own flag.
     bool interactable() const { return interactable_; }

@@ -11,9 +11,7 @@ namespace engine {
 
 class TouchStick : public Component {
 public:
-    static void addRequired(Object& o) {
-        if (!o.get<UIRect>()) o.add<UIRect>();
-    }
+    static void addRequired(Object& o) { requireRect(o); }
     const char* className() const override { return "TouchStick"; }
 
     /// Reference units from the centre of the rectangle to full deflection; > 0 and finite, else a warning.

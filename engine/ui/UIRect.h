@@ -61,6 +61,11 @@ private:
     Vec2 sizeDelta_{100, 100};
 };
 
+/// Adds a UIRect to an object that has none: every element, control and stick has a rectangle.
+inline void requireRect(Object& o) {
+    if (!o.get<UIRect>()) o.add<UIRect>();
+}
+
 /// The rectangle of any object under a canvas in screen pixels (its UIRect's, else its parent's).
 ScreenRect screenRectOf(const Object& object);
 

@@ -181,6 +181,52 @@ TEST_F(UiFixture, FiredButtonRunsBoundThenRuntimeHandlersOverASnapshot) {
     EXPECT_TRUE(f.hasLog(LogLevel::Warning, "Button on 'B': listener without a live owner refused"));
 }
 
+TEST_F(UiFixture, BoundHandlersReachASwitchedOffComponent) {
+    Button* b = makeButton(root(), "B", 0, 0, 100, 100);
+    b->addBoundHandler(owner->ref(), "Press");
+    owner->setEnabled(false);
+    drive.click(b->object());
+    EXPECT_EQ(journal, (std::vector<std::string>{"bound"}));
+}
+
+TEST_F(UiFixture, HandlersMayDestroyTheirOwnControlOrOthers) {
+    Button* self = makeButton(root(), "Self", 0, 0, 100, 100);
+    Button* next = makeButton(root(), "Next", 200, 0, 100, 100);
+    auto* other = f.ctx().create("Other")->add<Recorder>(&journal);
+    self->addListener(owner->ref(), [&] {
+        journal.push_back("self");
+        f.ctx().destroy(&self->object());
+        f.ctx().destroy(&other->object());
+    });
+    self->addListener(other->ref(), [&] { journal.push_back("other"); });  // its owner dies mid-click
+    self->addListener(owner->ref(), [&] { journal.push_back("after"); });
+    drive.click(self->object());
+    EXPECT_EQ(journal, (std::vector<std::string>{"self", "after"}));
+    EXPECT_EQ(f.ctx().find("Self"), nullptr);
+
+    // A receiver destroyed while a touch holds it: the up goes nowhere and nothing clicks.
+    journal.clear();
+    next->addListener(owner->ref(), [&] { journal.push_back("next"); });
+    next->object().add<Recorder>(&journal);
+    drive.press(next->object());
+    f.ctx().destroy(&next->object());
+    drive.release();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Next down 0"}));
+}
+
+TEST_F(UiFixture, PointerDownOnANonInteractableControlClearsTheSelection) {
+    Button* a = clickCounter("A", 0, 0);
+    Button* b = clickCounter("B", 200, 0);
+    drive.click(a->object());
+    ASSERT_TRUE(a->selected());
+    b->setInteractable(false);
+    drive.click(b->object());
+    EXPECT_EQ(ui().selected(), nullptr);
+    a->select();
+    f.ctx().destroy(&a->object());
+    EXPECT_EQ(ui().selected(), nullptr);
+}
+
 TEST_F(UiFixture, NonInteractableControlsTakeNoClickAndShowDisabled) {
     Button* own = clickCounter("Own", 0, 0);
     Button* grouped = clickCounter("Grouped", 200, 0);
