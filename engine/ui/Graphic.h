@@ -1,5 +1,6 @@
 #pragma once
-// Base of the drawn interface elements (images and text labels): colour and touch target.
+// Base of the drawn interface elements: colour and touch target. The drawn kinds are Image and Text (both
+// final); hit testing knows them by class, so a new kind of element is added there too.
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/UIRect.h"
