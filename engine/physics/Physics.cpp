@@ -406,6 +406,16 @@ void Physics::registerBody(RigidBody* b) {
     structureDirty_ = true;
 }
 
+void Physics::bodyLeaving(RigidBody* b) {
+    structureDirty_ = true;
+    b->velocity_ = Vec3::zero();
+    b->angularVelocity_ = Vec3::zero();
+    auto it = world_->actors.find(b->creationIndex());
+    if (it == world_->actors.end() || it->second->kind != Actor::Kind::Body) return;
+    world_->remove(*it->second);
+    world_->actors.erase(it);
+}
+
 void Physics::releaseBody(RigidBody* b) {
     structureDirty_ = true;
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());

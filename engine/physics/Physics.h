@@ -187,6 +187,7 @@ private:
     void colliderLeaving(Collider* c);
     void releaseCollider(Collider* c);
     void registerBody(RigidBody* b);
+    void bodyLeaving(RigidBody* b);
     void releaseBody(RigidBody* b);
     void structureChanged() { structureDirty_ = true; }
     bool validQuery(Vec3 origin, Vec3 direction, float maxDistance, const char* what);

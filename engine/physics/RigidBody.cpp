@@ -301,7 +301,10 @@ void RigidBody::onEnable() {
     dirty();
 }
 
-void RigidBody::onDisable() { dirty(); }
+void RigidBody::onDisable() {
+    // Out of the world at once, and back with zero velocities.
+    if (Physics* p = context().findSystem<Physics>()) p->bodyLeaving(this);
+}
 
 void RigidBody::onRelease() {
     if (Physics* p = context().findSystem<Physics>()) p->releaseBody(this);
