@@ -9,7 +9,14 @@
 
 namespace engine {
 
-/// Moves its object along mesh paths in phase 8. Distances in metres, speeds in m/s, accelerations in
+/// Moves its object along mesh paths in phase 8 (Navigation::advance), by the scaled delta: the desired
+/// velocity points at the next corner at speed (with auto braking at most sqrt(2 a (remaining - stopping)));
+/// the velocity moves toward it by at most acceleration x dt; the agent then goes |velocity| x dt along the
+/// corridor, through as many corners as that reaches and never past the path's end, on the mesh surface.
+/// With update-rotation the yaw turns toward the horizontal velocity (the rotation is written as a pure
+/// yaw). Radius and height are kept for the game: the mesh is baked for the scene's agent size and agents
+/// ignore each other.
+/// Units: distances in metres, speeds in m/s, accelerations in
 /// m/s^2, turning in degrees per second. A switched-off or off-mesh agent does not move and every call on
 /// it is a harmless no-op (set-destination also warns); non-finite arguments log a warning and change
 /// nothing. The agent writes its object's world position (mesh point + base offset up) and, with
@@ -53,7 +60,8 @@ public:
     /// reset-path or warp (and before any destination).
     Vec3 destination() const;
     bool hasPath() const;
-    /// True while a computed path waits for publication (the navigation's readiness delay).
+    /// True while a computed path waits for publication (the navigation's readiness delay); until then the
+    /// previous path, if any, is still the one followed and reported.
     bool pathPending() const;
     /// Along the corners from the agent's position; 0 without a path.
     float remainingDistance() const;

@@ -225,6 +225,30 @@ TEST_F(DoorwayObstacleTest, BadShapesAreRefused) {
     EXPECT_EQ(obstacle->yaw(), 0.0f);
 }
 
+TEST(NavigationObstacleLimit, ObstaclesBeyondTheSceneLimitDoNotCarveAndSaySo) {
+    testing_support::Fixture f;
+    f.build([](engine::Context& ctx) {
+        ctx.system<engine::Navigation>().settings().maxObstacles = 2;
+        testing_support::buildBoxes(ctx, testing_support::navigationYard());
+    });
+    engine::Navigation& nav = f.ctx().system<engine::Navigation>();
+    const Vec3 spots[] = {{0, 1, -6}, {0, 1, 6}, yard::kDoorway + Vec3{0, 1, 0}};
+    for (int i = 0; i < 3; ++i) {
+        engine::Object* o = f.ctx().create("Blocker" + std::to_string(i));
+        o->transform().setPosition(spots[i]);
+        o->add<engine::NavMeshObstacle>()->setSize({1, 2, 3});
+    }
+    // The third, in the doorway, is over the limit: the doorway stays open.
+    EXPECT_EQ(nav.calculatePath(yard::kWestRoom, yard::kEastRoom).status, NavPathStatus::Complete);
+    EXPECT_TRUE(f.hasLog(engine::LogLevel::Warning,
+                         "NavMeshObstacle on 'Blocker2' does not carve: at most 2 obstacles carve at once"))
+        << f.logText();
+    f.steps(3);
+    EXPECT_EQ(f.log().count(engine::LogLevel::Warning), 1) << "said once";
+    Vec3 out;
+    EXPECT_FALSE(nav.nearestPoint({0, 0, 6}, 0.3f, out)) << "the first two carve";
+}
+
 // ---- scenes ----
 
 TEST(NavigationScenes, EmptyInputGivesNoMeshAndAgentsAreOff) {
@@ -262,6 +286,31 @@ TEST(NavigationScenes, ANavigationFirstUsedAfterTheBuildBakesThatScene) {
     ASSERT_EQ(f.ctx().findSystem<engine::Navigation>(), nullptr);
     Vec3 out;
     EXPECT_TRUE(f.ctx().system<engine::Navigation>().nearestPoint(yard::kWestRoom, 1, out));
+}
+
+TEST(NavigationScenes, AKeptAgentBindsToTheNextScenesMesh) {
+    testing_support::Fixture f;
+    engine::NavMeshAgent* agent = nullptr;
+    f.build([&](engine::Context& ctx) {
+        testing_support::buildBoxes(ctx, testing_support::navigationYard());
+        engine::Object* o = ctx.create("Killer");
+        o->transform().setPosition(yard::kWestRoom);
+        agent = o->add<engine::NavMeshAgent>();
+        ctx.keepAcrossLoads(o);
+    });
+    ASSERT_TRUE(agent->setDestination({0, 0, 8}));
+    f.runFor(0.5);
+    // The next scene is the yard moved 2 m up: the agent (within its query box) re-binds and re-plans.
+    f.build([](engine::Context& ctx) {
+        BoxList raised = testing_support::navigationYard();
+        for (auto& b : raised) b.centre.y += 2;
+        testing_support::buildBoxes(ctx, raised);
+    });
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_NEAR(agent->transform().position().y, 2.0f, 0.15f);
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_TRUE(f.stepUntil([&] { return !agent->hasPath(); }, 600));
+    EXPECT_LT(Vec3::distance(agent->transform().position().horizontal(), Vec3{0, 0, 8}), 1e-3f);
 }
 
 TEST(NavigationScenes, HouseBakesAndConnectsOppositeCorners) {
