@@ -458,6 +458,11 @@ void* Physics::bulletBody(const RigidBody* b) {
     return a->rigid();
 }
 
+void* Physics::backendWorld() {
+    sync();
+    return static_cast<btCollisionWorld*>(world_->world.get());
+}
+
 // ---- sync ----
 
 void Physics::sync() {

@@ -169,6 +169,9 @@ public:
     void sync();
     /// Engine-side: the backend body of a RigidBody after a sync; nullptr while it is out of the world.
     void* bulletBody(const RigidBody* b);
+    /// Engine-side: the backend's collision world after a sync (a btCollisionWorld), so benchmarks can run the
+    /// raw library's queries on the very world ours use.
+    void* backendWorld();
     /// Steps run since the context started.
     uint64_t stepCount() const { return stepCount_; }
 

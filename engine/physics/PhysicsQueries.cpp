@@ -34,7 +34,7 @@ struct QueryFilter {
 struct RayCollector : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     std::vector<RawHit> hits;
-    explicit RayCollector(QueryFilter f) : filter(f) { m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    explicit RayCollector(QueryFilter f) : filter(f) { m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.actorPasses(actorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
@@ -110,6 +110,91 @@ bool meetsBackFace(const Collider& c, int triangle, Vec3 dir) {
     const Vec3 d = m.transformPoint(mesh->vertices()[static_cast<size_t>(idx[t + 2])]);
     return Vec3::dot(Vec3::cross(b - a, d - a), dir) >= 0;
 }
+/// Bullet's convex ray cast stops within a few millimetres of the surface; boxes, spheres and capsules get
+/// their exact entry point (in double precision) instead, so equal distances really are equal.
+void refineHit(RaycastHit& hit, const Collider& c, Vec3 origin, Vec3 dir, float length) {
+    ColliderGeometry g;
+    if (!colliderGeometry(c, g) || g.type == ColliderGeometry::Type::Mesh) return;
+    Vec3 pos;
+    Quat rot;
+    colliderWorldPose(c, g, pos, rot);
+    if (g.type == ColliderGeometry::Type::Box) {
+        // Slabs in the box's own frame, so faces shared by boxes give the very same distance.
+        const Quat inv = rot.inverse();
+        const Vec3 lo = inv * (origin - pos), ld = inv * dir;
+        const double o[3] = {lo.x, lo.y, lo.z}, d[3] = {ld.x, ld.y, ld.z}, e[3] = {g.half.x, g.half.y, g.half.z};
+        double enter = -1e300, exit = 1e300;
+        int axis = -1;
+        double sign = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < 1e-12) {
+                if (o[i] < -e[i] || o[i] > e[i]) return;
+                continue;
+            }
+            double t1 = (-e[i] - o[i]) / d[i], t2 = (e[i] - o[i]) / d[i];
+            const double s = t1 < t2 ? -1.0 : 1.0;
+            if (t1 > t2) std::swap(t1, t2);
+            if (t1 > enter) {
+                enter = t1;
+                axis = i;
+                sign = s;
+            }
+            exit = std::min(exit, t2);
+        }
+        if (axis < 0 || enter > exit || enter < 0 || enter > length) return;
+        Vec3 n;
+        (axis == 0 ? n.x : axis == 1 ? n.y : n.z) = static_cast<float>(sign);
+        hit.distance = static_cast<float>(enter);
+        hit.point = origin + dir * hit.distance;
+        hit.normal = rot * n;
+        return;
+    }
+    const float hh = g.type == ColliderGeometry::Type::Capsule ? g.halfHeight : 0.0f;
+    const Vec3 axis = rot * (g.axis == 0 ? Vec3::right() : g.axis == 2 ? Vec3::forward() : Vec3::up());
+    struct D3 {
+        double x, y, z;
+    };
+    auto d3 = [](Vec3 v) { return D3{v.x, v.y, v.z}; };
+    auto sub = [](D3 a, D3 b) { return D3{a.x - b.x, a.y - b.y, a.z - b.z}; };
+    auto dot = [](D3 a, D3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    const D3 ro = d3(origin), rd = d3(dir), pa = d3(pos - axis * hh), pb = d3(pos + axis * hh);
+    const double r = g.radius;
+    auto sphereHit = [&](D3 centre, double& t) {
+        const D3 oc = sub(ro, centre);
+        const double b = dot(rd, oc), cc = dot(oc, oc) - r * r, h = b * b - cc;
+        if (h < 0) return false;
+        t = -b - std::sqrt(h);
+        return true;
+    };
+    double t = -1;
+    const D3 ba = sub(pb, pa);
+    const double baba = dot(ba, ba);
+    if (baba <= 0) {
+        if (!sphereHit(pa, t)) return;
+    } else {
+        const D3 oa = sub(ro, pa);
+        const double bard = dot(ba, rd), baoa = dot(ba, oa), rdoa = dot(rd, oa), oaoa = dot(oa, oa);
+        const double a = baba - bard * bard, b = baba * rdoa - baoa * bard, cc = baba * oaoa - baoa * baoa - r * r * baba;
+        const double h = b * b - a * cc;
+        bool found = false;
+        if (a > 1e-12) {
+            if (h < 0) return;
+            t = (-b - std::sqrt(h)) / a;
+            const double y = baoa + t * bard;
+            found = (y > 0 && y < baba) || sphereHit(y <= 0 ? pa : pb, t);
+        } else {
+            found = sphereHit(bard > 0 ? pa : pb, t);  // along the axis: the near cap
+        }
+        if (!found) return;
+    }
+    if (t < 0 || t > length) return;
+    const Vec3 p = origin + dir * static_cast<float>(t);
+    const float along = std::clamp(Vec3::dot(p - pos, axis), -hh, hh);
+    const Vec3 n = (p - (pos + axis * along)).normalised();
+    hit.distance = static_cast<float>(t);
+    hit.point = p;
+    if (n != Vec3::zero()) hit.normal = n;
+}
 }  // namespace
 
 bool Physics::hitsTriggers(QueryTriggers t) const {
@@ -133,10 +218,19 @@ std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 direction, float m
     RayCollector cb({layerMask, hitsTriggers(triggers)});
     world_->world->rayTest(toBt(origin), toBt(origin + dir * length), cb);
     std::vector<RaycastHit> out;
+    bool refined = false;
     for (const RawHit& h : nearestPerCollider(std::move(cb.hits))) {
         if (colliderContains(*h.collider, origin)) continue;
         out.push_back(toHit(h, origin, dir, length));
+        const float before = out.back().distance;
+        refineHit(out.back(), *h.collider, origin, dir, length);
+        refined = refined || out.back().distance != before;
     }
+    if (refined)
+        std::stable_sort(out.begin(), out.end(), [](const RaycastHit& x, const RaycastHit& y) {
+            if (x.distance != y.distance) return x.distance < y.distance;
+            return x.collider->creationIndex() < y.collider->creationIndex();
+        });
     return out;
 }
 

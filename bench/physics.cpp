@@ -1,0 +1,102 @@
+// Physics on the 40 x 40 m house of 16 rooms: our all-hits ray (filtered, start-inside rule, sorted) against
+// Bullet's own all-hits rayTest on the same world (goal: ours within 1.3 x), and one fixed step with 80 bodies.
+#include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
+
+#include <vector>
+
+#include "engine/core/Context.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Physics.h"
+// Benchmark targets link the engine alone, so the fixture's box lists come in as source.
+#include "tests/support/BoxWorld.cpp"
+
+namespace {
+
+using engine::Vec3;
+
+struct House {
+    engine::Context ctx;
+    explicit House(int bodies = 0) {
+        ctx.loadSceneNow([bodies](engine::Context& c) {
+            testing_support::buildBoxes(c, testing_support::houseFixture());
+            for (int i = 0; i < bodies; ++i) {
+                engine::Object* o = c.create("Crate");
+                const Vec3 room = testing_support::houseRoom(i % 4, (i / 4) % 4);
+                o->transform().setPosition(room + Vec3(static_cast<float>(i % 3) - 1.0f, 2.0f + 0.8f * static_cast<float>(i / 16),
+                                                       static_cast<float>((i / 3) % 3) - 1.0f));
+                o->add<engine::BoxCollider>(Vec3(), Vec3(0.5f, 0.5f, 0.5f));
+                o->add<engine::RigidBody>();
+            }
+        });
+        ctx.step(0.0);
+    }
+    engine::Physics& physics() { return ctx.system<engine::Physics>(); }
+};
+
+struct Ray {
+    Vec3 origin, direction;
+};
+
+/// Sight lines at eye height from every room in seeded directions, 30 m long.
+std::vector<Ray> rays() {
+    engine::Random random(7);
+    std::vector<Ray> out;
+    for (int i = 0; i < 64; ++i) {
+        const Vec3 room = testing_support::houseRoom(i % 4, (i / 4) % 4);
+        Vec3 dir(random.range(-1.0f, 1.0f), random.range(-0.2f, 0.1f), random.range(-1.0f, 1.0f));
+        out.push_back({room + Vec3(random.range(-3.0f, 3.0f), 1.6f, random.range(-3.0f, 3.0f)), dir.normalised()});
+    }
+    return out;
+}
+constexpr float kLength = 30;
+
+void BM_OurRaycastAll(benchmark::State& state) {
+    House house;
+    const auto list = rays();
+    size_t hits = 0;
+    for (auto _ : state)
+        for (const Ray& r : list) {
+            auto h = house.physics().raycastAll(r.origin, r.direction, kLength);
+            hits += h.size();
+            benchmark::DoNotOptimize(h.data());
+        }
+    state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * list.size());
+}
+BENCHMARK(BM_OurRaycastAll);
+
+void BM_RawBulletRayTestAllHits(benchmark::State& state) {
+    House house;
+    const auto list = rays();
+    auto* world = static_cast<btCollisionWorld*>(house.physics().backendWorld());
+    size_t hits = 0;
+    for (auto _ : state)
+        for (const Ray& r : list) {
+            const Vec3 to = r.origin + r.direction * kLength;
+            const btVector3 from(r.origin.x, r.origin.y, r.origin.z), end(to.x, to.y, to.z);
+            btCollisionWorld::AllHitsRayResultCallback cb(from, end);
+            world->rayTest(from, end, cb);
+            hits += static_cast<size_t>(cb.m_hitFractions.size());
+            benchmark::DoNotOptimize(cb.m_hitFractions.size());
+        }
+    state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * list.size());
+}
+BENCHMARK(BM_RawBulletRayTestAllHits);
+
+/// One 0.02 s step (sync, Bullet, damping, write-back, trigger and contact scan) with 80 falling and
+/// settling crates; the house is rebuilt every 150 steps so the crates never all sleep.
+void BM_PhysicsStep80Bodies(benchmark::State& state) {
+    auto house = std::make_unique<House>(80);
+    int steps = 0;
+    for (auto _ : state) {
+        if (++steps % 150 == 0) {
+            state.PauseTiming();
+            house = std::make_unique<House>(80);
+            state.ResumeTiming();
+        }
+        house->physics().physicsStep();
+    }
+}
+BENCHMARK(BM_PhysicsStep80Bodies);
+
+}  // namespace
