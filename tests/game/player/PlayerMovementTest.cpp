@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/player/CameraLookMobile.h"
 #include "tests/game/player/PlayerRig.h"
 
 namespace {
@@ -499,6 +500,37 @@ TEST(PlayerMovement, AnEmptyTableOnlyPlaysTheSourcesOwnClip) {
     EXPECT_EQ(rig.source().clip()->name, "scene clip");
     EXPECT_TRUE(rig.source().isPlaying());
     EXPECT_EQ(rig.body->currentSurfaceTag(), "");
+}
+
+TEST(PlayerMovement, TheTouchLookAndTheBodyShareTheCamera) {
+    PlayerRig rig;
+    game::CameraLookMobile* look = nullptr;
+    rig.build({-10, 0.1f, 0}, [&](PlayerMovement&) {
+        look = rig.player->add<game::CameraLookMobile>();
+        look->playerBody = rig.player->ref();
+        look->cameraTransform = rig.camera->ref();
+    });
+    rig.step(20);
+    // A rightward, downward-looking drag in the right half while the stick walks forward.
+    rig.input().beginTouch(1, {1500, 500});
+    rig.stick({0, 1});
+    rig.step();
+    for (int i = 0; i < 40; ++i) {
+        rig.input().moveTouch(1, rig.input().touch(1)->position + Vec2(6, 4));
+        rig.step();
+    }
+    const Vec3 feet = rig.feet();
+    EXPECT_GT(look->xRotation(), 10);
+    const float pitch = rig.camera->transform().localEulerAngles().x;
+    EXPECT_GT(pitch, 5);
+    EXPECT_LT(pitch, 90);
+    // The body turned right, and walking followed its heading on the level.
+    EXPECT_GT(feet.x, -10 + 0.2f);
+    EXPECT_GT(feet.z, 1);
+    EXPECT_LT(feet.y, 0.1f);
+    // The bob owns the camera's position; the look owns its pitch.
+    EXPECT_NE(rig.camera->transform().localPosition(), kCameraStand);
+    EXPECT_TRUE(rig.camera->transform().localRotation().isFinite());
 }
 
 }  // namespace
