@@ -111,7 +111,7 @@ void NavMeshAgent::setBaseOffset(float v) {
 void NavMeshAgent::setStopped(bool stopped) { stopped_ = stopped; }
 
 void NavMeshAgent::setVelocity(Vec3 v) {
-    if (!checkFinite(v, "set velocity")) return;
+    if (!checkFinite(v, "set velocity") || !isOnNavMesh()) return;
     velocity_ = v;
 }
 
@@ -270,6 +270,8 @@ bool NavMeshAgent::pathPending() const { return state_->pending; }
 
 NavPathStatus NavMeshAgent::pathStatus() const { return status_; }
 
+// Reading corners applies pending obstacle changes first (the mesh may be re-carved under the agent), so
+// the const readers refresh the agent's cached corridor; agents are never made const.
 std::vector<Vec3> NavMeshAgent::corners() const {
     const_cast<NavMeshAgent*>(this)->computeCorners();
     return state_->corners;

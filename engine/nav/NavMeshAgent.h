@@ -70,7 +70,8 @@ public:
     /// Complete after reset-path, warp and arrival; partial or invalid from the last set-destination.
     NavPathStatus pathStatus() const;
     Vec3 velocity() const { return velocity_; }
-    /// Taken as the current velocity (zero stops at once); non-finite is refused with a warning.
+    /// Taken as the current velocity (zero stops at once); non-finite is refused with a warning; ignored
+    /// on a switched-off or off-mesh agent.
     void setVelocity(Vec3 v);
     Vec3 desiredVelocity() const { return desiredVelocity_; }
     /// Moves to projected p: path cleared, velocity zero, true. False with a warning when p has no
