@@ -44,6 +44,23 @@ TEST(PlayerMovement, WalksAlongTheCameraHeadingAndStopsAtTheWall) {
 
 }
 
+TEST(PlayerMovement, ClimbsAStepLowerThanTheStepOffset) {
+    // Several starting distances, so that the step's edge is met at different points of a frame's move.
+    for (float startZ : {-2.0f, -2.01f, -2.02f, -2.03f, -2.04f, -1.0f}) {
+        SCOPED_TRACE(startZ);
+        PlayerRig rig;
+        rig.build({-3, 0.1f, startZ});
+        rig.step(30);
+        rig.player->transform().setEulerAngles({0, 180, 0});  // face -z, toward the 0.2 m step at z = -4
+        rig.stick({0, 1});
+        const bool onStep = rig.fixture.stepUntil([&] { return rig.feet().z < -4.8f; }, 120);
+        ASSERT_TRUE(onStep) << "stopped at " << rig.feet().x << " " << rig.feet().y << " " << rig.feet().z;
+        rig.step(3);
+        EXPECT_GT(rig.feet().y, 0.19f);
+        EXPECT_LT(rig.feet().y, 0.3f);
+    }
+}
+
 TEST(PlayerMovement, WalkingOffALedgeFallsAndTheFootstepsFadeThenResumeOnLanding) {
     PlayerRig rig;
     rig.table = {{"Stone", {clip("stone")}}, {"Wood", {clip("wood")}}};
