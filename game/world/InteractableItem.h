@@ -1,0 +1,24 @@
+#pragma once
+// The record on a carryable item: its shown name and whether the player has picked it up.
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace game {
+
+class InteractableItem : public engine::Behaviour {
+public:
+    const char* className() const override { return "InteractableItem"; }
+
+    /// Sets isCollected and switches the item's object off (for scene bindings; the game never calls it).
+    void Collect();
+
+    /// Shown under the crosshair; the item name of the display-name match.
+    std::string displayName = "Nume Obiect";
+    /// Set when the player picks the item up; never cleared. Hints skip collected items.
+    bool isCollected = false;
+    /// Hints never point at this item.
+    bool excludeFromHint = false;
+};
+
+}  // namespace game
