@@ -429,7 +429,6 @@ std::vector<Ref<Collider>> Physics::collidersIn(Object* object) const {
         context().log().warning("Colliders asked of a destroyed object: none returned");
         return out;
     }
-    std::vector<const Object*> stack{object};
     // Pre-order: the object itself, then its active descendants in child order.
     std::function<void(const Object*, bool)> walk = [&](const Object* o, bool isRoot) {
         if (!o->alive() || (!isRoot && !o->activeInHierarchy())) return;

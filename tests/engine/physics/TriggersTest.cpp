@@ -209,3 +209,42 @@ TEST_F(TriggerScene, ChildTriggerOfABodyTellsTheBodyObjectToo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TriggerScene, ABodyFallingOnTheControllerRaisesAContact) {
+    Object* player = nullptr;
+    f.build([&](Context& ctx) {
+        testing_support::makeFloor(ctx);
+        player = add(ctx.create("Player"));
+        player->transform().setPosition({0, 0.08f, 0});
+        player->add<CharacterController>()->setCenter({0, 1, 0});
+        add(testing_support::makeDynamicBox(ctx, "Box", {0, 3, 0}, {0.4f, 0.4f, 0.4f}));
+    });
+    bool touched = false;
+    for (int i = 0; i < 60 && !touched; ++i) {
+        step();
+        touched = !log.empty();
+    }
+    ASSERT_TRUE(touched);
+    EXPECT_EQ(log, (Lines{"Player begin Box", "Box begin Player"}));
+}
+
+TEST_F(TriggerScene, KeptCollidersCrossASceneLoadAndLoseTheirPartners) {
+    Object* reach = nullptr;
+    f.build([&](Context& ctx) {
+        reach = add(testing_support::makeTriggerBox(ctx, "Reach", {0, 0, 0}, {1, 1, 1}));
+        ctx.keepAcrossLoads(reach);
+        add(testing_support::makeSphere(ctx, "Key", {0, 0, 0}, 0.2f));
+    });
+    step();
+    EXPECT_EQ(log, (Lines{"Reach enter Key", "Key enter Reach"}));
+    f.build([&](Context& ctx) { add(testing_support::makeSphere(ctx, "NewKey", {0.3f, 0, 0}, 0.2f)); });
+    step();
+    EXPECT_EQ(log, (Lines{"Reach exit dead:Key", "Reach enter NewKey", "NewKey enter Reach"}));
+    auto hit = f.ctx().system<Physics>().raycast({0, 0, -5}, {0, 0, 1}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Reach");
+}
+
+}  // namespace
