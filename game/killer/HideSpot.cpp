@@ -1,0 +1,46 @@
+#include "game/killer/HideSpot.h"
+
+#include "engine/core/Context.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Button.h"
+#include "game/player/PlayerMovement.h"
+
+namespace game {
+
+void HideSpot::EnterHideSpot(engine::Object* player) {
+    const engine::Object* target = hidePosition.get();
+    if (!player || !target) return;
+    if (!playerMovement) playerMovement = engine::Ref<PlayerMovement>(player->get<PlayerMovement>());
+    if (PlayerMovement* movement = playerMovement.get()) movement->SetHiding(true);
+    PlacePlayer(*player, *target);
+    isPlayerHiding = true;
+    ShowButton(true);
+}
+
+void HideSpot::ExitHideSpot(engine::Object* player) {
+    const engine::Object* target = exitPosition.get();
+    if (!player || !target) return;
+    if (PlayerMovement* movement = playerMovement.get()) movement->SetHiding(false);
+    PlacePlayer(*player, *target);
+    isPlayerHiding = false;
+    ShowButton(false);
+}
+
+void HideSpot::HideButton() { ShowButton(false); }
+
+void HideSpot::PlacePlayer(engine::Object& player, const engine::Object& target) {
+    auto* controller = player.get<engine::CharacterController>();
+    if (controller) controller->setEnabled(false);
+    const engine::Vec3 own = player.transform().eulerAngles();
+    const engine::Vec3 aim = target.transform().eulerAngles();
+    player.transform().setPositionAndRotation(target.transform().position(), engine::Quat::euler(own.x, aim.y, own.z));
+    if (controller) controller->setEnabled(true);
+    // Ray and trigger tests later in this frame must see the player where he now stands.
+    context().system<engine::Physics>().sync();
+}
+
+void HideSpot::ShowButton(bool on) {
+    if (engine::Button* button = hideButton.get()) button->object().setActive(on);
+}
+
+}  // namespace game

@@ -1,0 +1,52 @@
+#pragma once
+// A hiding place such as a wardrobe. Entering moves the player to its hide position, leaving to its exit
+// position (position and yaw; the player keeps his own pitch and roll), with the character controller off
+// while he is moved and the physics scene synchronised at once. The interaction hub enters and leaves it
+// through the Hide/Exit button, whose collider tag is "HideSpot".
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+class Button;
+}
+
+namespace game {
+
+class PlayerMovement;
+
+class HideSpot : public engine::Behaviour {
+public:
+    static constexpr const char* kTag = "HideSpot";
+
+    const char* className() const override { return "HideSpot"; }
+
+    // ---- settings ----
+    engine::Ref<engine::Object> hidePosition;
+    engine::Ref<engine::Object> exitPosition;
+    /// Shown by the hub under the crosshair while the player looks at the spot.
+    std::string displayName = "Wardrobe";
+    /// The Hide/Exit button: the same button the hub binds.
+    engine::Ref<engine::Button> hideButton;
+
+    /// The player is inside this spot.
+    bool IsPlayerHiding() const { return isPlayerHiding; }
+    const std::string& GetDisplayName() const { return displayName; }
+    /// Freezes the player's movement, places him at hidePosition and shows the hide button. Nothing without
+    /// the player or hidePosition.
+    void EnterHideSpot(engine::Object* player);
+    /// Unfreezes the movement found at entry, places the player at exitPosition and hides the hide button.
+    /// Nothing without the player or exitPosition.
+    void ExitHideSpot(engine::Object* player);
+    /// Hides the hide button's object.
+    void HideButton();
+
+private:
+    void PlacePlayer(engine::Object& player, const engine::Object& target);
+    void ShowButton(bool on);
+
+    bool isPlayerHiding = false;
+    engine::Ref<PlayerMovement> playerMovement;
+};
+
+}  // namespace game
