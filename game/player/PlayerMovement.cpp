@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/Context.h"
 #include "engine/input/Input.h"
@@ -289,7 +290,7 @@ void PlayerMovement::HandleFootsteps(float dt) {
     const Vec3 origin = (foot ? foot : &object())->transform().position();
     if (auto hit = context().system<engine::Physics>().raycast(origin, Vec3::down(), raycastDistance)) {
         const Object* ground = hit->object.get();
-        const std::string tag = ground ? ground->tag() : std::string();
+        const std::string_view tag = ground ? std::string_view(ground->tag()) : std::string_view();
         const auto row = std::find_if(footstepSurfaces.begin(), footstepSurfaces.end(),
                                       [&](const SurfaceAudio& s) { return s.surfaceTag == tag; });
         if (row != footstepSurfaces.end() && !row->footstepSounds.empty()) {

@@ -76,8 +76,8 @@ public:
     bool disableCameraBob = false;
 
     // ---- operations ----
-    /// The move action's callback: stores the stick value (x sideways, y forward), or (0, 0) while frozen.
-    /// A non-finite value stores (0, 0).
+    /// The move action's callback, bound when the component is created and called also while it is switched
+    /// off: stores the stick value (x sideways, y forward), or (0, 0) while frozen. A non-finite value stores (0, 0).
     void InputPlayer(engine::Vec2 value);
     /// The crouch and stand buttons: stands when crouched, else crouches; nothing while frozen.
     void ToggleCrouch();
