@@ -7,6 +7,9 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "tests/support/BoxWorld.h"
 #include "tests/support/Fixture.h"
 
@@ -247,6 +250,52 @@ TEST(NavigationObstacleLimit, ObstaclesBeyondTheSceneLimitDoNotCarveAndSaySo) {
     EXPECT_EQ(f.log().count(engine::LogLevel::Warning), 1) << "said once";
     Vec3 out;
     EXPECT_FALSE(nav.nearestPoint({0, 0, 6}, 0.3f, out)) << "the first two carve";
+}
+
+TEST(NavigationBakeInput, TakesStaticSolidCollidersOfEveryShapeOnly) {
+    testing_support::Fixture f;
+    f.build([](engine::Context& ctx) {
+        auto add = [&](const char* name, Vec3 at) {
+            engine::Object* o = ctx.create(name);
+            o->transform().setPosition(at);
+            return o;
+        };
+        add("Floor", {0, -0.5f, 0})->add<engine::BoxCollider>(Vec3::zero(), Vec3{20, 1, 20});
+        add("Ball", {3, 0.5f, 0})->add<engine::SphereCollider>(Vec3::zero(), 0.5f);
+        add("Post", {-3, 1, 0})->add<engine::CapsuleCollider>(Vec3::zero(), 0.3f, 2.0f, 1);
+        auto* ramp = add("Ramp", {0, 0, 5})->add<engine::MeshCollider>();
+        ramp->setMesh({{0, 0, 0}, {2, 0, 0}, {2, 1, 2}, {0, 1, 2}}, {0, 2, 1, 0, 3, 2});
+        // Left out: a body's box (also through a parent's body), a controller, a trigger, an opt-out, a
+        // switched-off collider and one on an inactive object.
+        engine::Object* crate = add("Crate", {5, 0.5f, 5});
+        crate->add<engine::BoxCollider>();
+        crate->add<engine::RigidBody>();
+        engine::Object* cart = add("Cart", {-5, 0.5f, 5});
+        cart->add<engine::RigidBody>();
+        ctx.create("Wheel", cart)->add<engine::BoxCollider>();
+        add("Player", {0, 1, -5})->add<engine::CharacterController>();
+        add("Zone", {5, 1, -5})->add<engine::BoxCollider>()->setTrigger(true);
+        add("DoorLeaf", {-5, 1, -5})->add<engine::BoxCollider>()->setNavigationOptOut(true);
+        add("Off", {7, 1, -7})->add<engine::BoxCollider>()->setEnabled(false);
+        add("Hidden", {-7, 1, -7})->add<engine::BoxCollider>();
+        ctx.find("Hidden")->setActive(false);
+    });
+    const engine::NavGeometry g = engine::gatherNavGeometry(f.ctx());
+    EXPECT_EQ(g.triangleCount(), 12 + 12 + 12 + 2);
+    // Sphere as the box of its diameter, capsule as its enclosing box.
+    float ballTop = -1, postTop = -1;
+    for (const Vec3& v : g.vertices) {
+        if (std::fabs(v.x - 3) <= 0.5f + 1e-4f) ballTop = std::max(ballTop, v.y);
+        if (std::fabs(v.x + 3) <= 0.3f + 1e-4f) postTop = std::max(postTop, v.y);
+    }
+    EXPECT_NEAR(ballTop, 1.0f, 1e-4);
+    EXPECT_NEAR(postTop, 2.0f, 1e-4);
+    Vec3 out;
+    engine::Navigation& nav = f.ctx().system<engine::Navigation>();
+    EXPECT_TRUE(nav.nearestPoint({1.4f, 0.5f, 6.0f}, 0.3f, out)) << "the ramp is walkable";
+    EXPECT_TRUE(nav.nearestPoint({5, 0, 5}, 0.2f, out)) << "floor under the body's crate";
+    EXPECT_TRUE(nav.nearestPoint({0, 0, -5}, 0.2f, out)) << "floor under the controller";
+    EXPECT_FALSE(nav.nearestPoint({3, 0, 0}, 0.2f, out)) << "the ball's box blocks the floor";
 }
 
 // ---- scenes ----
