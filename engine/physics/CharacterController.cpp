@@ -192,7 +192,8 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
             PenetrationProbe cb(*this, cc, &probe);
             world.contactTest(&probe, cb);
             if (!cb.collider || cb.deepest > -1e-4f) break;
-            pos += cb.push * (-cb.deepest + 1e-3f);
+            touch(cb.collider, cb.point, cb.push);
+            pos += cb.push * (-cb.deepest + skin);  // out to the skin gap every move keeps
         }
     }
     const Vec3 afterPush = pos;
@@ -297,7 +298,7 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
         const float climbed = std::min(lift, std::max(0.0f, at.pos.y - afterPush.y - std::max(0.0f, d.y)));
         runPass(at, horizontal, Pass::Side);
         runPass(at, Vec3(0, -(climbed + std::max(0.0f, -d.y)), 0), Pass::Down);
-        at.hits.assign(hits.begin() + static_cast<std::ptrdiff_t>(hitsBefore), hits.end());
+        at.hits.assign(hits.begin(), hits.end());
         hits.resize(hitsBefore);
         return at;
     };

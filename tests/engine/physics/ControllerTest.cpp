@@ -146,6 +146,16 @@ TEST_F(ControllerScene, PairIgnoreAndLayerMatrixLetItPassACrate) {
     }
 }
 
+TEST_F(ControllerScene, PushesOutOfAnOverlapFirst) {
+    build([](Context& ctx) { makeBox(ctx, "Wall", {0, 1.5f, 1}, {20, 3, 0.4f}); });
+    // The wall's face is at z = 0.8; put the capsule 0.2 m into it.
+    player->transform().setPosition({0, 0.08f, 0.5f});
+    hits->names.clear();
+    cc->move({0.01f, -0.1f, 0});
+    EXPECT_LE(feet().z, 0.8f - 0.5f - cc->skinWidth() + 1e-3f);
+    EXPECT_EQ(hits->names, (std::vector<std::string>{"Wall", "Floor"}));
+}
+
 TEST_F(ControllerScene, TinyMovesAndASwitchedOffControllerDoNothing) {
     build([](Context&) {});
     const Vec3 before = feet();
