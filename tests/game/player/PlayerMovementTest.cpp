@@ -211,6 +211,27 @@ TEST(PlayerMovement, HidingHoldsTheBodyButKeepsTheIdleSway) {
     EXPECT_EQ(rig.camera->transform().localPosition(), frozen);
 }
 
+TEST(PlayerMovement, TheHiddenSwayRunsAlsoRightAfterACrouchToggle) {
+    PlayerRig rig;
+    rig.build({-3, 0.1f, 0});
+    rig.step(20);
+    rig.body->ToggleCrouch();
+    rig.step(30);
+    // Standing up to hide: the idle sway is still held off by the toggle, the transition still runs.
+    rig.body->ToggleCrouch();
+    rig.body->SetHiding(true);
+    EXPECT_FALSE(rig.body->enableIdleAnim());
+    rig.step(30);
+    EXPECT_FALSE(rig.body->enableIdleAnim());
+    const float roll = rig.body->currentTiltZ();
+    const Vec3 cam = rig.camera->transform().localPosition();
+    rig.step();
+    EXPECT_NE(rig.body->currentTiltZ(), roll);
+    EXPECT_NE(rig.camera->transform().localPosition(), cam);
+    // The sway is drawn around the standing pose.
+    EXPECT_NEAR(rig.camera->transform().localPosition().y, kCameraStand.y, 0.03f);
+}
+
 TEST(PlayerMovement, ResetAfterRespawnClearsTheAttackAndTheGroundButNotHidingOrStance) {
     PlayerRig rig;
     rig.table = {{"Wood", {clip("wood")}}};
