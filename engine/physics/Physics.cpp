@@ -780,6 +780,12 @@ void Physics::physicsStep() {
 }
 
 void Physics::sceneUnloaded() {
+    // Bodies kept across the load carry their velocities into the new world.
+    for (auto& [key, a] : world_->actors)
+        if (a->dynamic() && a->body) {
+            a->body->velocity_ = fromBt(a->rigid()->getLinearVelocity());
+            a->body->angularVelocity_ = fromBt(a->rigid()->getAngularVelocity());
+        }
     world_ = std::make_unique<World>(*this);
     destroyWorld2D();
     makeWorld2D();

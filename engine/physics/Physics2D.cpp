@@ -84,7 +84,10 @@ void Physics::makeWorld2D() { world2D_.reset(new World2D(gravity2D_)); }
 void Physics::destroyWorld2D() {
     if (!world2D_) return;
     for (auto& [key, e] : world2D_->entries)
-        if (e.body) e.body->body_ = nullptr;
+        if (e.body) {
+            e.body->velocity_ = {e.b->GetLinearVelocity().x, e.b->GetLinearVelocity().y};
+            e.body->body_ = nullptr;
+        }
     world2D_.reset();
 }
 

@@ -164,6 +164,21 @@ TEST(Bodies, KinematicMovesPushDynamicBodies) {
     EXPECT_GT(ball->transform().position().x, 0.5f);
 }
 
+TEST(Bodies, AKeptBodyCarriesItsVelocityIntoTheNextScene) {
+    Fixture f;
+    RigidBody* body = nullptr;
+    f.build([&](Context& ctx) {
+        body = floating(ctx, "Carried", {0, 0, 0});
+        ctx.keepAcrossLoads(&body->object());
+    });
+    f.step(kOneStep);
+    body->setVelocity({3, 0, 0});
+    f.build([](Context& ctx) { testing_support::makeFloor(ctx); });
+    EXPECT_NEAR(body->velocity().x, 3, 1e-5f);
+    f.step(kOneStep);
+    EXPECT_NEAR(body->transform().position().x, 3 * 0.02f, 1e-4f);
+}
+
 TEST(Bodies, BadInputIsRefusedWithOneLine) {
     Fixture f;
     RigidBody* body = nullptr;
