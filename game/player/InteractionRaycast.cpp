@@ -40,7 +40,7 @@ bool InteractionRaycast::RememberPickable(InteractionRaycast& hub, const TargetH
 
 std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() {
     // First pass, in this order, against the hit collider's tag. The component a row names is the one on the
-    // hit collider's own object; without it the row binds nothing.
+    // hit collider's own object; without it the row binds nothing. A new row takes its place in the fixed order.
     static constexpr TargetRow rows[] = {
         {"HideSpot",
          [](InteractionRaycast& hub, const TargetHit& hit) {
@@ -64,7 +64,7 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
 
 std::span<const InteractionRaycast::SecondPassRow> InteractionRaycast::SecondPassRows() {
     // Second pass, in this order: each remembered target binds; the operation reads the remembered target
-    // when the button is pressed.
+    // when the button is pressed. A row that resets the interaction leaves nothing for the rows after it.
     static constexpr SecondPassRow rows[] = {
         [](InteractionRaycast& hub) {
             if (!hub.remembered.raycastedDoor) return;

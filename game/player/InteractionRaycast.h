@@ -27,6 +27,7 @@ class Button;
 class Canvas;
 class Collider;
 class Image;
+class PlayableDirector;
 class Text;
 struct RaycastHit;
 }  // namespace engine
@@ -120,6 +121,9 @@ public:
     /// Unparents the held item at its old scale and, with a body, throws it (impulse throwForce along the view
     /// with the upward share, a random spin) with the player's collider ignored for 0.5 s. Nothing when none.
     void DropObject();
+    /// One more subscription to the director's stopped notice: when it stops, the held item is dropped (with
+    /// its throw) and the subscription removes itself. The grave's dig binding subscribes once per press.
+    void SubscribeTimelineStopped(engine::PlayableDirector& director);
 
     // ---- hiding ----
     bool IsPlayerHidden() const { return isPlayerHidden; }
@@ -191,6 +195,7 @@ private:
 
     void EnterHideDirectly(HideSpot* hideSpot, engine::Object* player);
     engine::Task StandThenHide(engine::Ref<HideSpot> hideSpot);
+    void OnTimelineStopped(engine::PlayableDirector& director, uint64_t subscription);
     engine::Task RestorePlayerCollision(engine::Ref<engine::Collider> item, engine::Ref<engine::Collider> player);
 
     // ---- run-time state ----

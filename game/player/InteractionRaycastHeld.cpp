@@ -1,12 +1,11 @@
-// The held item and the hiding flow of the interaction hub.
+// The held item of the interaction hub: picking up, holding, dropping and throwing.
+#include <memory>
+
 #include "engine/core/Context.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
-#include "game/killer/HideSpot.h"
+#include "engine/timeline/PlayableDirector.h"
 #include "game/player/InteractionRaycast.h"
-#include "game/player/PlayerMovement.h"
 #include "game/world/InteractableItem.h"
 
 namespace game {
@@ -59,90 +58,23 @@ void InteractionRaycast::DropObject() {
     ShowDropButton(false);
 }
 
+void InteractionRaycast::SubscribeTimelineStopped(engine::PlayableDirector& director) {
+    auto subscription = std::make_shared<uint64_t>(0);
+    *subscription = director.stopped().subscribe(
+        ref(), [this, subscription](engine::PlayableDirector& stopped) { OnTimelineStopped(stopped, *subscription); });
+}
+
+void InteractionRaycast::OnTimelineStopped(engine::PlayableDirector& director, uint64_t subscription) {
+    DropObject();
+    director.stopped().unsubscribe(subscription);
+}
+
 engine::Task InteractionRaycast::RestorePlayerCollision(engine::Ref<engine::Collider> item,
                                                         engine::Ref<engine::Collider> player) {
     co_await engine::seconds(kDropIgnoreSeconds);
     engine::Collider* a = item.get();
     engine::Collider* b = player.get();
     if (a && b) context().system<engine::Physics>().ignoreCollision(a, b, false);
-}
-
-// ---- hiding ----
-
-HideSpot* InteractionRaycast::RaycastedHideSpot() const { return raycastedHideSpot.get(); }
-
-void InteractionRaycast::SetupHideInteraction(HideSpot* hideSpot, bool isExiting) {
-    engine::Button* button = hideButton.get();
-    if (!button || !hideSpot) return;
-    button->object().setActive(true);
-    isCrosshairActive = true;
-    if (engine::Text* label = hideButtonText.get()) label->setText(isExiting ? kExitLabel : kHideLabel);
-    if (!isPlayerHidden) SetNameLabel(hideSpot->displayName);
-    button->removeAllListeners();
-    const engine::Ref<HideSpot> spot(hideSpot);
-    if (isExiting)
-        button->addListener(ref(), [this, spot] { ExitHideSpot(spot.get()); });
-    else
-        button->addListener(ref(), [this, spot] { EnterHideSpot(spot.get()); });
-    SetCrosshair(true);
-}
-
-void InteractionRaycast::EnterHideSpot(HideSpot* hideSpot) {
-    if (!hideSpot || isPlayerHidden) return;
-    // A second tap while a hide waits does nothing: one pending hide at a time.
-    if (hideSequence.running()) return;
-    engine::Object* player = playerObject.get();
-    if (!player) {
-        context().log().error(kNoPlayerError);
-        return;
-    }
-    PlayerMovement* movement = playerMovement.get();
-    if (!movement || !movement->IsCrouching()) {
-        EnterHideDirectly(hideSpot, player);
-        return;
-    }
-    ShowMainControls(false);
-    SetNameLabel("");
-    hideSequence = startSequence(StandThenHide(engine::Ref<HideSpot>(hideSpot)));
-}
-
-engine::Task InteractionRaycast::StandThenHide(engine::Ref<HideSpot> hideSpot) {
-    if (PlayerMovement* movement = playerMovement.get(); movement && movement->IsCrouching()) movement->ToggleCrouch();
-    co_await engine::seconds(kHideDelay);
-    // The wait may have been overtaken: hidden by another path, a death begun, the spot or player gone.
-    const PlayerMovement* movement = playerMovement.get();
-    const bool underAttack = movement && movement->isUnderAttack();
-    HideSpot* spot = hideSpot.get();
-    engine::Object* player = playerObject.get();
-    if (isPlayerHidden || underAttack) co_return;
-    if (!spot || !player) {
-        ShowMainControls(true);
-        co_return;
-    }
-    EnterHideDirectly(spot, player);
-}
-
-void InteractionRaycast::EnterHideDirectly(HideSpot* hideSpot, engine::Object* player) {
-    hideSpot->EnterHideSpot(player);
-    isPlayerHidden = true;
-    if (PlayerMovement* movement = playerMovement.get()) movement->setEnabled(false);
-    ShowMainControls(false);
-    SetNameLabel("");
-    ShowHideButton(true);
-    if (engine::Text* label = hideButtonText.get()) label->setText(kExitLabel);
-    raycastedHideSpot = engine::Ref<HideSpot>(hideSpot);
-}
-
-void InteractionRaycast::ExitHideSpot(HideSpot* hideSpot) {
-    engine::Object* player = playerObject.get();
-    if (!hideSpot || !isPlayerHidden || !player) return;
-    hideSpot->ExitHideSpot(player);
-    isPlayerHidden = false;
-    if (PlayerMovement* movement = playerMovement.get()) movement->setEnabled(true);
-    ShowMainControls(true);
-    raycastedHideSpot.reset();
-    ResetInteraction();
-    ShowHideButton(false);
 }
 
 }  // namespace game

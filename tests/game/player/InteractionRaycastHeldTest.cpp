@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/physics/RigidBody.h"
+#include "engine/timeline/PlayableDirector.h"
+#include "engine/timeline/TimelineAsset.h"
 #include "game/world/InteractableItem.h"
 #include "tests/game/HubScene.h"
 
@@ -173,4 +175,28 @@ TEST(HeldItem, TheLookRayOnTheHeldItemOffersNothingForPickableAndTheSameItemAgai
         s.actionButton->fireClick();
         expectHeldInHand(s, key);
     }
+}
+
+TEST(HeldItem, EachDigPressSubscribesOnceAndTheDigsEndDropsWhatIsStillHeld) {
+    testing_support::Fixture f;
+    engine::Object* shovel = nullptr;
+    engine::PlayableDirector* dig = nullptr;
+    HubScene s = buildHub(f, [&](engine::Context& ctx, HubScene&) {
+        shovel = item(ctx, "Shovel", "Pickable", ahead(2), true);
+        dig = ctx.create("Grave")->add<engine::PlayableDirector>(std::make_shared<engine::TimelineAsset>("Grave_Dig", 1.0));
+    });
+    f.step();
+    s.actionButton->fireClick();
+    ASSERT_EQ(s.hub->GetHeldObject(), shovel);
+    s.hub->SubscribeTimelineStopped(*dig);
+    s.hub->SubscribeTimelineStopped(*dig);  // a second press of the dig binding
+    EXPECT_EQ(dig->stopped().count(), 2u);
+    dig->play();
+    f.runFor(0.5);
+    EXPECT_EQ(s.hub->GetHeldObject(), shovel);
+    f.runFor(0.6);
+    EXPECT_EQ(s.hub->GetHeldObject(), nullptr) << "dropped when the dig stopped";
+    EXPECT_EQ(shovel->parent(), nullptr);
+    EXPECT_GT(shovel->get<engine::RigidBody>()->velocity().length(), 1.0f) << "with its throw";
+    EXPECT_EQ(dig->stopped().count(), 0u) << "every subscription removed itself";
 }

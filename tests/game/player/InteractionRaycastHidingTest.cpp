@@ -153,6 +153,20 @@ TEST(Hiding, ADeathInTheWaitHidesNothing) {
     EXPECT_FALSE(r.canvasShown()) << "the controls stay with the death, which shows them at the respawn";
 }
 
+TEST(Hiding, ASpotGoneDuringTheWaitGivesTheControlsBack) {
+    testing_support::Fixture f;
+    HideRig r = buildHideRig(f);
+    crouch(f, r);
+    f.step();
+    r.s.hideButton->fireClick();
+    ASSERT_FALSE(r.canvasShown());
+    f.ctx().destroy(&r.spot->object());
+    f.runFor(0.3);
+    EXPECT_FALSE(r.s.hub->IsPlayerHidden());
+    EXPECT_TRUE(r.canvasShown());
+    EXPECT_TRUE(r.movement->enabled());
+}
+
 TEST(Hiding, AResetWhileHiddenKeepsTheWayOutAndTheForcedExitGoesThroughTheButton) {
     testing_support::Fixture f;
     HideRig r = buildHideRig(f);
