@@ -144,11 +144,12 @@ public:
     std::vector<RaycastHit> sphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance = 1e30f,
                                           uint32_t layerMask = kDefaultQueryMask, QueryTriggers triggers = QueryTriggers::UseGlobal);
     /// Colliders touching the sphere, each once, in creation order.
-    std::vector<Ref<Collider>> overlapSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
+    std::vector<Ref<Collider>> overlapSphere(Vec3 center, float radius, uint32_t layerMask = kDefaultQueryMask,
                                              QueryTriggers triggers = QueryTriggers::UseGlobal);
     /// Colliders touching the oriented box (half extents), each once, in creation order.
     std::vector<Ref<Collider>> overlapBox(Vec3 center, Vec3 halfExtents, Quat rotation = Quat::identity(),
-                                          uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
+                                          uint32_t layerMask = kDefaultQueryMask,
+                                          QueryTriggers triggers = QueryTriggers::UseGlobal);
     bool checkSphere(Vec3 center, float radius, uint32_t layerMask = kDefaultQueryMask,
                      QueryTriggers triggers = QueryTriggers::UseGlobal);
     /// Snapshot of the colliders (controller included) on an object and its active descendants, component

@@ -135,8 +135,8 @@ TEST_F(QueryScene, QueriesSeeChangesMadeEarlierInTheSameFrame) {
 }
 
 TEST_F(QueryScene, OverlapsReturnEachColliderOnceInCreationOrder) {
-    EXPECT_EQ(names(physics().overlapSphere({0, 1, 3}, 1.0f)), (std::vector<std::string>{"Trigger", "Ignored"}));
-    EXPECT_EQ(names(physics().overlapSphere({0, 1, 3}, 1.0f, kDefaultQueryMask)), (std::vector<std::string>{"Trigger"}));
+    EXPECT_EQ(names(physics().overlapSphere({0, 1, 3}, 1.0f)), (std::vector<std::string>{"Trigger"}));
+    EXPECT_EQ(names(physics().overlapSphere({0, 1, 3}, 1.0f, kAllLayers)), (std::vector<std::string>{"Trigger", "Ignored"}));
     EXPECT_EQ(names(physics().overlapSphere({0, 1, 3}, 1.0f, kAllLayers, QueryTriggers::Ignore)),
               (std::vector<std::string>{"Ignored"}));
     // The two tie boxes overlap each other; a box spanning both returns each once.
