@@ -104,7 +104,7 @@ struct ControllerSweep : btCollisionWorld::ConvexResultCallback {
         if (!c || c == &self || c->isTrigger() || physics.suppressedPair(&self, c)) return m_closestHitFraction;
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (n.dot(dir) >= 0) return m_closestHitFraction;
+        if (n.dot(dir) >= 0 || meetsBackFace(*c, part, fromBt(dir))) return m_closestHitFraction;
         if (r.m_hitFraction < best.fraction || !best.collider) {
             best = {c, r.m_hitFraction, fromBt(r.m_hitPointLocal), fromBt(n).normalised()};
             m_closestHitFraction = r.m_hitFraction;
@@ -134,10 +134,13 @@ struct PenetrationProbe : btCollisionWorld::ContactResultCallback {
         Collider* c = a ? a->colliderAt(probeFirst ? i1 : i0) : nullptr;
         if (!c || c == &self || c->isTrigger() || physics.suppressedPair(&self, c)) return 0;
         const float d = cp.getDistance();
+        // The normal on B points toward A.
+        const Vec3 out = fromBt(probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+        // A mesh only pushes out of its front side.
+        if (meetsBackFace(*c, probeFirst ? i1 : i0, -out)) return 0;
         if (d < deepest) {
             deepest = d;
-            // The normal on B points toward A.
-            push = fromBt(probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+            push = out;
             collider = c;
             point = fromBt(cp.m_positionWorldOnB);
         }

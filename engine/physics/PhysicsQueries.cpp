@@ -97,19 +97,6 @@ RaycastHit toHit(const RawHit& h, Vec3 origin, Vec3 dir, float length) {
     return out;
 }
 
-/// A sweep meets a mesh triangle from behind: meshes are solid from their front faces only.
-bool meetsBackFace(const Collider& c, int triangle, Vec3 dir) {
-    auto* mesh = dynamic_cast<const MeshCollider*>(&c);
-    if (!mesh || triangle < 0) return false;
-    const auto& idx = mesh->indices();
-    const size_t t = static_cast<size_t>(triangle) * 3;
-    if (t + 2 >= idx.size()) return false;
-    const Mat4 m = c.transform().localToWorld();
-    const Vec3 a = m.transformPoint(mesh->vertices()[static_cast<size_t>(idx[t])]);
-    const Vec3 b = m.transformPoint(mesh->vertices()[static_cast<size_t>(idx[t + 1])]);
-    const Vec3 d = m.transformPoint(mesh->vertices()[static_cast<size_t>(idx[t + 2])]);
-    return Vec3::dot(Vec3::cross(b - a, d - a), dir) >= 0;
-}
 /// Bullet's convex ray cast stops within a few millimetres of the surface; boxes, spheres and capsules get
 /// their exact entry point (in double precision) instead, so equal distances really are equal.
 void refineHit(RaycastHit& hit, const Collider& c, Vec3 origin, Vec3 dir, float length) {
@@ -196,6 +183,19 @@ void refineHit(RaycastHit& hit, const Collider& c, Vec3 origin, Vec3 dir, float 
     if (n != Vec3::zero()) hit.normal = n;
 }
 }  // namespace
+
+bool meetsBackFace(const Collider& c, int triangle, Vec3 dir) {
+    auto* mesh = dynamic_cast<const MeshCollider*>(&c);
+    if (!mesh || triangle < 0) return false;
+    const auto& idx = mesh->indices();
+    const size_t t = static_cast<size_t>(triangle) * 3;
+    if (t + 2 >= idx.size()) return false;
+    const Mat4 m = c.transform().localToWorld();
+    const Vec3 a = m.transformPoint(mesh->vertices()[static_cast<size_t>(idx[t])]);
+    const Vec3 b = m.transformPoint(mesh->vertices()[static_cast<size_t>(idx[t + 1])]);
+    const Vec3 d = m.transformPoint(mesh->vertices()[static_cast<size_t>(idx[t + 2])]);
+    return Vec3::dot(Vec3::cross(b - a, d - a), dir) >= 0;
+}
 
 bool Physics::hitsTriggers(QueryTriggers t) const {
     return t == QueryTriggers::UseGlobal ? queriesHitTriggers_ : t == QueryTriggers::Collide;

@@ -103,6 +103,9 @@ void configureBody(btRigidBody& rb, const RigidBody& body, Vec3 gravity);
 /// Colliders touching a collision object (closest distance <= 0), each once, in the order Bullet finds them.
 std::vector<std::pair<Collider*, const Actor*>> touching(btCollisionWorld& world, btCollisionObject& object);
 
+/// A sweep along dir meets this mesh triangle from behind (meshes are solid from their front faces only).
+bool meetsBackFace(const Collider& c, int triangle, Vec3 dir);
+
 /// Point containment in a collider's world shape (boundary included); meshes contain nothing.
 bool colliderContains(const Collider& c, Vec3 p);
 

@@ -156,6 +156,23 @@ TEST_F(ControllerScene, PushesOutOfAnOverlapFirst) {
     EXPECT_EQ(hits->names, (std::vector<std::string>{"Wall", "Floor"}));
 }
 
+TEST_F(ControllerScene, MeshWallsBlockFromTheirFrontOnly) {
+    // A vertical quad across the path at z = 2 whose front faces -z, and one at z = 5 whose front faces +z.
+    auto quad = [](Context& ctx, const char* name, float z, bool frontTowardMinusZ) {
+        Object* o = ctx.create(name);
+        o->transform().setPosition({0, 0, z});
+        std::vector<int> idx = frontTowardMinusZ ? std::vector<int>{0, 1, 2, 0, 2, 3} : std::vector<int>{0, 2, 1, 0, 3, 2};
+        o->add<MeshCollider>()->setMesh({{-5, 0, 0}, {-5, 3, 0}, {5, 3, 0}, {5, 0, 0}}, idx);
+    };
+    build([&](Context& ctx) {
+        quad(ctx, "Back", 2, false);
+        quad(ctx, "Front", 5, true);
+    });
+    walk({0, 0, 1}, 3, 2.0f);
+    EXPECT_GT(feet().z, 2.5f);
+    EXPECT_LT(feet().z, 5 - 0.5f);
+}
+
 TEST_F(ControllerScene, TinyMovesAndASwitchedOffControllerDoNothing) {
     build([](Context&) {});
     const Vec3 before = feet();
