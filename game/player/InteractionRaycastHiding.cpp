@@ -69,9 +69,10 @@ void InteractionRaycast::EnterHideDirectly(HideSpot* hideSpot, engine::Object* p
     if (PlayerMovement* movement = playerMovement.get()) movement->setEnabled(false);
     ShowMainControls(false);
     SetNameLabel("");
-    ShowHideButton(true);
-    if (engine::Text* label = hideButtonText.get()) label->setText(kExitLabel);
     raycastedHideSpot = engine::Ref<HideSpot>(hideSpot);
+    // The Exit offer at once, not from the next frame: a click from code before then (the killer's forced
+    // exit) must find the exit, not the entry bound while he still stood outside.
+    SetupHideInteraction(hideSpot, true);
 }
 
 void InteractionRaycast::ExitHideSpot(HideSpot* hideSpot) {

@@ -129,15 +129,26 @@ TEST(Hiding, ASecondTapWhileTheHideWaitsHidesOnceAndAnExitIsNotUndone) {
     crouch(f, r);
     f.step();
     r.s.hideButton->fireClick();
-    f.step();
+    f.runFor(0.1);
     r.s.hideButton->fireClick();  // the button still reads "Hide"
     EXPECT_TRUE(r.s.hub->IsHidePending());
-    f.runFor(0.3);
+    ASSERT_TRUE(f.stepUntil([&] { return r.s.hub->IsPlayerHidden(); }, 60));
     expectHidden(r, true, "hidden once");
-    r.s.hideButton->fireClick();
+    r.s.hideButton->fireClick();  // Exit, before a second wait begun by the second tap could end
     expectHidden(r, false, "after Exit");
     f.runFor(0.5);
-    expectHidden(r, false, "no second deferred hide");
+    expectHidden(r, false, "the Exit stands");
+    EXPECT_EQ(r.s.player->transform().position(), kOutside);
+}
+
+TEST(Hiding, TheExitIsBoundTheMomentHeHides) {
+    testing_support::Fixture f;
+    HideRig r = buildHideRig(f);
+    r.s.hideButton->fireClick();
+    ASSERT_TRUE(r.s.hub->IsPlayerHidden());
+    EXPECT_EQ(r.s.hideText->text(), "Exit");
+    r.s.hideButton->fireClick();  // a forced exit before the hub's next frame
+    expectHidden(r, false, "out again");
 }
 
 TEST(Hiding, ADeathInTheWaitHidesNothing) {

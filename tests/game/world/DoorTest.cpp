@@ -314,6 +314,22 @@ TEST_F(DoorRaycastTest, BindsTheDoorInViewAndKeepsItUntilAFrameWithoutAHit) {
     EXPECT_EQ(look->RaycastedDoor(), side.door);
 }
 
+TEST_F(DoorRaycastTest, AnyOtherColliderChangesNothing) {
+    engine::Object* wall = f.ctx().create("Wall");
+    wall->setLayer(8);
+    wall->transform().setPosition({-2, 1, 0});
+    wall->add<engine::BoxCollider>(Vec3::zero(), Vec3{0.5f, 3, 3});
+    f.step();
+    ASSERT_EQ(look->RaycastedDoor(), near.door);
+    turn(-90);
+    f.steps(3);
+    EXPECT_TRUE(button->object().activeSelf());
+    EXPECT_EQ(button->listenerCount(), 1u);
+    EXPECT_TRUE(look->IsBound());
+    button->fireClick();
+    EXPECT_TRUE(near.door->IsOpen()) << "still bound to the door seen last";
+}
+
 TEST_F(DoorRaycastTest, AnUnknownLayerNameAddsNoLayerAndWarnsOnce) {
     look->excludelayerName = "Dors";
     f.steps(3);
