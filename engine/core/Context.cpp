@@ -70,7 +70,7 @@ void Context::step(double realDelta) {
     if (frameCount_ == 0) {
         // The first scene is built before frame 1, as phase 12 would.
         phase_ = Phase::Deferred;
-        for (System* s : std::vector<System*>(systemOrder_)) s->deferred();
+        forEachSystem(&System::deferred);
         freeDead();
     }
 
@@ -88,14 +88,14 @@ void Context::step(double realDelta) {
     while (accumulator_ >= kFixedStep - kStepSlack) {
         accumulator_ -= kFixedStep;
         forEachStarted(&Component::onPhysicsStep);
-        for (System* s : std::vector<System*>(systemOrder_)) s->physicsStep();
+        forEachSystem(&System::physicsStep);
         scheduler_->resumePhysicsStep();
     }
     if (accumulator_ < 0) accumulator_ = 0;
 
     phase_ = Phase::Input;
-    for (System* s : std::vector<System*>(systemOrder_)) s->input();
-    for (System* s : std::vector<System*>(systemOrder_)) s->services();
+    forEachSystem(&System::input);
+    forEachSystem(&System::services);
 
     phase_ = Phase::FirstFrame;
     runFirstFrame();
@@ -104,28 +104,48 @@ void Context::step(double realDelta) {
     forEachStarted(&Component::onUpdate);
 
     phase_ = Phase::Interface;
-    for (System* s : std::vector<System*>(systemOrder_)) s->interfaceDispatch();
+    forEachSystem(&System::interfaceDispatch);
 
     phase_ = Phase::Resume;
     scheduler_->resumeFrame();
 
     phase_ = Phase::Advance;
-    for (System* s : std::vector<System*>(systemOrder_)) s->advance();
+    forEachSystem(&System::advance);
 
     phase_ = Phase::LateUpdate;
     forEachStarted(&Component::onLateUpdate);
 
     phase_ = Phase::Render;
-    for (System* s : std::vector<System*>(systemOrder_)) s->render();
+    forEachSystem(&System::render);
 
     phase_ = Phase::EndOfFrame;
     scheduler_->resumeEndOfFrame();
 
     phase_ = Phase::Deferred;
     freeDead();
-    for (System* s : std::vector<System*>(systemOrder_)) s->deferred();
+    forEachSystem(&System::deferred);
     freeDead();
     phase_ = Phase::Idle;
+}
+
+void Context::forEachSystem(void (System::*hook)()) {
+    // A facility made during the pass (say, the first audio source made by an animation event) still
+    // gets this phase's hook, after the ones already visited.
+    std::vector<System*> visited;
+    bool again = true;
+    while (again) {
+        again = false;
+        const uint64_t version = systemsVersion_;
+        for (System* s : std::vector<System*>(systemOrder_)) {
+            if (std::find(visited.begin(), visited.end(), s) != visited.end()) continue;
+            visited.push_back(s);
+            (s->*hook)();
+            if (systemsVersion_ != version) {
+                again = true;
+                break;
+            }
+        }
+    }
 }
 
 void Context::forEachStarted(void (Component::*notice)()) {
@@ -409,7 +429,7 @@ void Context::loadSceneNow(const SceneBuilder& builder) {
     for (Object* o : std::vector<Object*>(objects_))
         if (!o->dead_ && !o->parent_ && !o->kept_) destroy(o);
     perScene_.clear();
-    for (System* s : std::vector<System*>(systemOrder_)) s->sceneUnloaded();
+    forEachSystem(&System::sceneUnloaded);
     freeDead();
 
     const size_t firstNew = components_.size();
@@ -424,7 +444,7 @@ void Context::loadSceneNow(const SceneBuilder& builder) {
         return a->creationIndex_ < b->creationIndex_;
     });
     notifyCreated(made);
-    for (System* s : std::vector<System*>(systemOrder_)) s->sceneBuilt();
+    forEachSystem(&System::sceneBuilt);
 }
 
 void Context::notifyCreated(const std::vector<Component*>& list) {
@@ -448,6 +468,7 @@ void Context::sortSystems() {
     });
     systemOrder_.clear();
     for (auto& [n, s] : named) systemOrder_.push_back(s);
+    ++systemsVersion_;
 }
 
 uint64_t Context::stateHash() const {

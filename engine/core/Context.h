@@ -219,6 +219,7 @@ private:
     void freeDead();
     void runFirstFrame();
     void forEachStarted(void (Component::*notice)());
+    void forEachSystem(void (System::*hook)());
     void sortSystems();
     void detachFromParent(Object* o);
 
@@ -259,6 +260,7 @@ private:
     std::map<std::type_index, std::unique_ptr<Slot>> perScene_;
     std::map<std::type_index, std::unique_ptr<System>> systems_;
     std::vector<System*> systemOrder_;
+    uint64_t systemsVersion_ = 0;
 };
 
 // ---- templates ----

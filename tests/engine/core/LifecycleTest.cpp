@@ -311,3 +311,25 @@ TEST(Lifecycle, RealDeltaIsCappedAndClocksAdvance) {
     EXPECT_NEAR(f.ctx().time(), 1.0 / 3.0 + 0.05, 1e-9);
     EXPECT_NEAR(f.ctx().realTime(), 1.0 / 3.0 + 0.1, 1e-9);
 }
+
+namespace {
+struct LateFacility : System {
+    explicit LateFacility(Context& c) : System(c) {}
+    int order() const override { return 200; }
+    void advance() override { ++advances; }
+    int advances = 0;
+};
+struct MakerFacility : System {
+    explicit MakerFacility(Context& c) : System(c) {}
+    int order() const override { return 100; }
+    void advance() override { context().system<LateFacility>(); }
+};
+}  // namespace
+
+TEST(Lifecycle, FacilityMadeDuringAPhaseStillGetsThatPhase) {
+    Fixture f;
+    f.ctx().system<MakerFacility>();
+    f.step();
+    ASSERT_NE(f.ctx().findSystem<LateFacility>(), nullptr);
+    EXPECT_EQ(f.ctx().findSystem<LateFacility>()->advances, 1);
+}
