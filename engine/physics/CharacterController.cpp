@@ -149,6 +149,8 @@ struct PenetrationProbe : btCollisionWorld::ContactResultCallback {
 };
 
 enum class Pass { Up, Side, Down };
+// A floor exactly one skin below would otherwise be missed by rounding at the end of the sweep.
+constexpr float kGroundProbeSlack = 0.005f;
 }  // namespace
 
 uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<ControllerHit>& hits) {
@@ -244,17 +246,21 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
         return normal.y > h.normal.y ? normal : h.normal;
     };
 
-    auto runPass = [&](Attempt& at, Vec3 motion, Pass pass) {
+    // reach: how much further than the motion the first sweep looks. The down pass looks a skin width
+    // further, so a floor inside the skin gap still counts as touched: a downward pull smaller than the skin
+    // would otherwise leave the controller hovering and flickering between grounded and not.
+    auto runPass = [&](Attempt& at, Vec3 motion, Pass pass, float reach = 0) {
         for (int i = 0; i < 4; ++i) {
             const float len = motion.length();
             if (len < 1e-6f) break;
             const Vec3 dir = motion / len;
+            const float extra = i == 0 ? reach : 0.0f;
             SweepHit h;
-            if (!sweep(at.pos, at.pos + motion, h)) {
+            if (!sweep(at.pos, at.pos + dir * (len + extra), h)) {
                 at.pos += motion;
                 break;
             }
-            const float travel = std::max(0.0f, h.fraction * len - skin);
+            const float travel = std::clamp(h.fraction * (len + extra) - skin, 0.0f, len);
             at.pos += dir * travel;
             touch(h.collider, h.point, h.normal);
             const Vec3 ground = pass == Pass::Down ? standingNormal(h, at.pos) : h.normal;
@@ -300,7 +306,7 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
         runPass(at, Vec3(0, up, 0), Pass::Up);
         const float climbed = std::min(lift, std::max(0.0f, at.pos.y - afterPush.y - std::max(0.0f, d.y)));
         runPass(at, horizontal, Pass::Side);
-        runPass(at, Vec3(0, -(climbed + std::max(0.0f, -d.y)), 0), Pass::Down);
+        runPass(at, Vec3(0, -(climbed + std::max(0.0f, -d.y)), 0), Pass::Down, skin + kGroundProbeSlack);
         at.hits.assign(hits.begin(), hits.end());
         hits.resize(hitsBefore);
         return at;

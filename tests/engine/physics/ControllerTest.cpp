@@ -62,6 +62,24 @@ TEST_F(ControllerScene, RestsOnTheFloorOneSkinAboveAndIsGrounded) {
     EXPECT_NEAR(feet().x, 0.1f, 1e-4f);
 }
 
+TEST_F(ControllerScene, PullSmallerThanTheSkinKeepsItGroundedEveryFrame) {
+    build([](Context&) {});
+    for (float pull : {0.0f, 0.01f, 2.0f / 60.0f}) {
+        for (int i = 0; i < 10; ++i) {
+            f.step(1.0 / 60.0);
+            cc->move({0, -pull, 0.05f});
+            ASSERT_TRUE(cc->isGrounded()) << "pull " << pull << " frame " << i;
+            EXPECT_GE(feet().y, -1e-4f);
+            EXPECT_LE(feet().y, cc->skinWidth() + 1e-3f);
+        }
+    }
+    // Falling freely still moves the whole pull, not a skin further.
+    player->transform().setPosition({0, 5, 0});
+    cc->move({0, -0.05f, 0});
+    EXPECT_NEAR(feet().y, 4.95f, 1e-4f);
+    EXPECT_FALSE(cc->isGrounded());
+}
+
 TEST_F(ControllerScene, SlidesAlongAWallAndReportsItOncePerMove) {
     build([](Context& ctx) { makeBox(ctx, "Wall", {0, 1.5f, 3}, {20, 3, 0.4f}); });
     walk({1, 0, 1}, 4, 1.0f);
