@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/ads/AdChannel.h"
-#include "engine/timeline/Notice.h"
+#include "engine/core/Notice.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // The animation facility: advances every live Animator in phase 8, after navigation and before directors.
 #include <vector>
 
-#include "engine/anim/LiveList.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Context.h"
 
 namespace engine {

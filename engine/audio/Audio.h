@@ -3,7 +3,7 @@
 // live source on real time. Headless there is no output; the window build mixes what outputVolume() says.
 #include <vector>
 
-#include "engine/anim/LiveList.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Context.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Object.h"
-#include "engine/timeline/Notice.h"
+#include "engine/core/Notice.h"
 #include "engine/timeline/TimelineAsset.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 // The timeline facility: advances every live director in phase 8, after the animation machines.
 #include <vector>
 
-#include "engine/anim/LiveList.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Context.h"
 
 namespace engine {

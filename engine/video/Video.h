@@ -2,7 +2,7 @@
 // The video facility: advances every live player in phase 8 on real time, after audio.
 #include <vector>
 
-#include "engine/anim/LiveList.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Context.h"
 
 namespace engine {

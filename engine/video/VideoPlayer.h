@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
-#include "engine/timeline/Notice.h"
+#include "engine/core/Notice.h"
 #include "engine/video/VideoClip.h"
 
 namespace engine {
