@@ -29,7 +29,8 @@ AppOptions parseArguments(const std::vector<std::string>& args);
 
 class Application {
 public:
-    /// registerScenes adds the scene builders; firstScene is loaded before frame 1.
+    /// Makes the run's context: seeded from --seed or the wall clock (the seed is logged), log echoed to stderr,
+    /// settings in --settings-dir or else settingsDirectory.
     Application(AppOptions options, std::string settingsDirectory);
     Context& context() { return *context_; }
     /// Steps the context until quit is requested or the frame budget is spent; returns the exit code.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "engine/core/Scheduler.h"
 
@@ -13,6 +14,7 @@ namespace {
 constexpr double kMaxRealDelta = 1.0 / 3.0;
 constexpr double kFixedStep = 0.02;
 constexpr double kStepSlack = 1e-9;
+constexpr int kUnloadRounds = 8;
 
 void preOrder(Object* o, std::vector<Object*>& out) {
     out.push_back(o);
@@ -150,9 +152,19 @@ void Context::forEachSystem(void (System::*hook)()) {
 
 void Context::forEachStarted(void (Component::*notice)()) {
     // Index, not iterator: components made during the pass are appended (and wait for their first frame).
+    // An immediate destroy may remove earlier entries: the pass then finds its place by creation index,
+    // which orders the list.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->live_ && c->started_ && !c->dead_) (c->*notice)();
+        if (!c->live_ || !c->started_ || c->dead_) continue;
+        const uint64_t index = c->creationIndex_;
+        const uint64_t compactions = compactions_;
+        (c->*notice)();
+        if (compactions_ != compactions) {
+            const auto next = std::upper_bound(components_.begin(), components_.end(), index,
+                                               [](uint64_t v, const Component* x) { return v < x->creationIndex_; });
+            i = static_cast<size_t>(next - components_.begin()) - 1;  // the loop's ++ lands on next
+        }
     }
 }
 
@@ -258,27 +270,37 @@ void Context::detachFromParent(Object* o) {
     o->parent_ = nullptr;
 }
 
-void Context::destroy(Object* object) {
+void Context::destroy(Object* object) { destroyCollect(object, nullptr); }
+
+void Context::destroyCollect(Object* object, std::vector<Object*>* killed) {
     if (!object || object->dead_) return;
+    // A descendant already dead is mid-destroy in an outer call, which finishes it.
     std::vector<Object*> subtree;
-    preOrder(object, subtree);
+    std::function<void(Object*)> walk = [&](Object* o) {
+        if (o->dead_) return;
+        subtree.push_back(o);
+        for (Object* c : o->children_) walk(c);
+    };
+    walk(object);
+    std::vector<Component*> order;
     for (Object* o : subtree)
-        if (o->dead_) return;  // already dying further up
-    for (Object* o : subtree) o->dead_ = true;  // re-entrant destroys of the subtree do nothing
+        for (auto& c : o->components_) order.push_back(c.get());
+    killObjects(subtree, order);
+    detachFromParent(object);
+    if (killed) killed->insert(killed->end(), subtree.begin(), subtree.end());
+}
+
+void Context::killObjects(const std::vector<Object*>& objects, const std::vector<Component*>& order) {
+    for (Object* o : objects) o->dead_ = true;  // re-entrant destroys of these do nothing
 
     // Notices run with Refs still valid, so handlers can read what is going away.
-    for (Object* o : subtree)
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (c->live_ && !c->dead_) componentStoppedLive(c);
-        }
-    for (Object* o : subtree)
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (c->created_ && !c->dead_) c->onDestroy();
-        }
-    for (Object* o : subtree) {
+    for (Component* c : order)
+        if (c->live_ && !c->dead_) componentStoppedLive(c);
+    for (Component* c : order)
+        if (c->created_ && !c->dead_) c->onDestroy();
+    for (Object* o : objects) {
         o->anchor_->target = nullptr;
+        // By index: a notice may have added components to the dying object.
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (c->dead_) continue;
@@ -288,7 +310,6 @@ void Context::destroy(Object* object) {
             c->onRelease();
         }
     }
-    detachFromParent(object);
     ++transformEpoch_;
     deadPending_ = true;
 }
@@ -318,9 +339,10 @@ void Context::destroy(Object* object, double delay) {
 }
 
 void Context::destroyImmediate(Object* object) {
-    if (!object) return;
-    destroy(object);
-    freeDead();
+    // Only this subtree is freed: other objects destroyed this frame may still have code running inside them.
+    std::vector<Object*> killed;
+    destroyCollect(object, &killed);
+    freeObjects(killed);
 }
 
 void Context::keepAcrossLoads(Object* object) {
@@ -332,9 +354,34 @@ void Context::keepAcrossLoads(Object* object) {
     object->kept_ = true;
 }
 
+void Context::freeObjects(const std::vector<Object*>& doomed) {
+    if (doomed.empty()) return;
+    const std::unordered_set<const Object*> set(doomed.begin(), doomed.end());  // membership only
+    auto doomedComponent = [&](const Component* c) { return set.count(c->object_) != 0; };
+    startQueue_.erase(std::remove_if(startQueue_.begin() + static_cast<std::ptrdiff_t>(startQueueHead_),
+                                     startQueue_.end(), [&](const StartEntry& e) { return doomedComponent(e.component); }),
+                      startQueue_.end());
+    components_.erase(std::remove_if(components_.begin(), components_.end(), doomedComponent), components_.end());
+    ++compactions_;
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [&](const Object* o) { return set.count(o) != 0; }),
+                   objects_.end());
+    std::vector<std::unique_ptr<Object>> freed;
+    for (auto& o : owned_)
+        if (set.count(o.get())) {
+            // A child left alive by an outer destroy under way must not point at freed memory.
+            for (Object* c : o->children_)
+                if (!set.count(c)) c->parent_ = nullptr;
+            freed.push_back(std::move(o));
+        }
+    owned_.erase(std::remove(owned_.begin(), owned_.end(), nullptr), owned_.end());
+    // Children before their parents.
+    while (!freed.empty()) freed.pop_back();
+}
+
 void Context::freeDead() {
     if (!deadPending_) return;
     deadPending_ = false;
+    ++compactions_;
     auto deadComponent = [](const Component* c) { return c->dead_ || c->object_->dead_; };
     startQueue_.erase(std::remove_if(startQueue_.begin() + static_cast<std::ptrdiff_t>(startQueueHead_),
                                      startQueue_.end(), [&](const StartEntry& e) { return deadComponent(e.component); }),
@@ -426,8 +473,30 @@ Object* Context::instantiate(const std::string& name, Vec3 position, Quat rotati
 // ---- scene build ----
 
 void Context::loadSceneNow(const SceneBuilder& builder) {
-    for (Object* o : std::vector<Object*>(objects_))
-        if (!o->dead_ && !o->parent_ && !o->kept_) destroy(o);
+    // Unload: switched-off notices to every component leaving, then destroyed notices, each in creation order.
+    // Objects made by those notices go too (a few rounds; a chain that keeps making more is cut off).
+    for (int round = 0;; ++round) {
+        std::vector<Object*> leaving;
+        std::unordered_set<const Object*> set;  // membership only
+        for (Object* o : objects_) {
+            Object* root = o;
+            while (root->parent_) root = root->parent_;
+            if (!o->dead_ && !root->kept_) {
+                leaving.push_back(o);
+                set.insert(o);
+            }
+        }
+        if (leaving.empty()) break;
+        if (round == kUnloadRounds) {
+            log_.warning(format("Scene unload: {0} objects made by destroyed notices are left in the next scene",
+                                leaving.size()));
+            break;
+        }
+        std::vector<Component*> order;
+        for (Component* c : components_)
+            if (set.count(c->object_)) order.push_back(c);
+        killObjects(leaving, order);
+    }
     perScene_.clear();
     forEachSystem(&System::sceneUnloaded);
     freeDead();

@@ -111,7 +111,8 @@ public:
     Random& random() { return random_; }
 
     // ---- time ----
-    float timeScale() const { return timeScale_; }
+    /// The last value written (the last writer wins); frame deltas follow it from the next frame on.
+    float timeScale() const { return pendingTimeScale_; }
     /// Takes effect from the next frame; a negative or non-finite value is refused with a warning.
     void setTimeScale(float scale);
     /// Scaled frame delta; the fixed delta inside phase 2.
@@ -138,7 +139,8 @@ public:
     void destroy(Component* component);
     /// Destroys after delay scaled seconds (<= 0: at once); not cancelled by deactivation.
     void destroy(Object* object, double delay);
-    /// As destroy, and frees the memory before returning: never call it from inside the subtree.
+    /// As destroy, and frees the subtree's memory before returning (other dead objects wait for phase 12):
+    /// never call it from inside the subtree.
     void destroyImmediate(Object* object);
     /// Root objects only (else a warning); they survive scene loads.
     void keepAcrossLoads(Object* object);
@@ -215,8 +217,13 @@ private:
     void activationChanged(Object* root);
     void runCreation(Component* c);
     void notifyCreated(const std::vector<Component*>& list);
-    void killSubtree(Object* object);
+    /// Kills live objects: switched-off notices, then destroyed notices, both in the order of `order`; then
+    /// every component of them is released. The objects it killed are appended to `killed` when given.
+    void killObjects(const std::vector<Object*>& objects, const std::vector<Component*>& order);
+    void destroyCollect(Object* object, std::vector<Object*>* killed);
     void freeDead();
+    /// Frees these dead objects (and their components) now.
+    void freeObjects(const std::vector<Object*>& doomed);
     void runFirstFrame();
     void forEachStarted(void (Component::*notice)());
     void forEachSystem(void (System::*hook)());
@@ -244,6 +251,8 @@ private:
     int buildDepth_ = 0;
     std::vector<Object*> objects_;
     std::vector<Component*> components_;
+    /// Bumped whenever components_ loses entries, so a pass over it can find its place again.
+    uint64_t compactions_ = 0;
     std::vector<std::unique_ptr<Object>> owned_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;

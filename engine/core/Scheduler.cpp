@@ -12,7 +12,7 @@ constexpr double kClockSlack = 1e-9;
 }  // namespace
 
 Scheduler::~Scheduler() {
-    auto destroyFrames = [](std::vector<Entry>& list) {
+    auto destroyFrames = [](auto& list) {
         for (auto& e : list)
             if (e.record && e.record->handle) {
                 auto h = e.record->handle;
@@ -307,7 +307,8 @@ void Scheduler::resumeAll(std::vector<Entry>& list) {
     compact(list);
 }
 
-void Scheduler::compact(std::vector<Entry>& list) {
+template <class List>
+void Scheduler::compact(List& list) {
     list.erase(std::remove_if(list.begin(), list.end(),
                               [](const Entry& e) {
                                   return e.dead || (e.kind == EntryKind::Sequence &&

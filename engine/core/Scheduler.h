@@ -1,6 +1,7 @@
 #pragma once
 // Resumes timed sequences, delayed calls and delayed destroys in their frame phases.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,12 +68,14 @@ private:
     void wakeAwaiters(const std::shared_ptr<detail::SequenceRecord>& record);
     void continueNextPass(const std::shared_ptr<detail::SequenceRecord>& record);
     bool due(const Entry& e) const;
-    void compact(std::vector<Entry>& list);
+    template <class List>
+    void compact(List& list);
     void resumeAll(std::vector<Entry>& list);
 
     Context& context_;
     uint64_t counter_ = 0;
-    std::vector<Entry> frameWaits_;
+    // A deque: a wait's test may add waits while it runs, and must not see its own storage move.
+    std::deque<Entry> frameWaits_;
     std::vector<Entry> physicsWaits_;
     std::vector<Entry> endOfFrameWaits_;
     std::vector<std::shared_ptr<detail::SequenceRecord>> ready_;  // awaiting continuations

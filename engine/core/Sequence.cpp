@@ -23,7 +23,8 @@ Task::~Task() {
 bool SequenceHandle::running() const { return record_ && !record_->done && !record_->stopped; }
 
 void SequenceHandle::stop() const {
-    if (record_ && record_->context) record_->context->scheduler().stop(record_);
+    // A handle may outlive its context; a sequence that is not running needs no scheduler.
+    if (running() && record_->context) record_->context->scheduler().stop(record_);
 }
 
 void SequenceHandle::await_suspend(std::coroutine_handle<detail::TaskPromise> h) {

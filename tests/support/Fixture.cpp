@@ -1,5 +1,7 @@
 #include "tests/support/Fixture.h"
 
+#include <cmath>
+
 namespace testing_support {
 
 Fixture::Fixture(FixtureOptions options) {
@@ -21,6 +23,7 @@ void Fixture::steps(int n, double dt) {
 }
 
 void Fixture::runFor(double seconds, double dt) {
+    if (!(dt > 0) || !std::isfinite(dt)) return;  // the real clock would never get there
     const double end = ctx_->realTime() + seconds - 1e-9;
     while (ctx_->realTime() < end) ctx_->step(dt);
 }

@@ -27,7 +27,7 @@ public:
     /// One frame with this real delta.
     void step(double dt = 1.0 / 60.0);
     void steps(int n, double dt = 1.0 / 60.0);
-    /// Frames of dt until at least this much real time has passed.
+    /// Frames of dt until at least this much real time has passed; nothing for a dt that is not above 0.
     void runFor(double seconds, double dt = 1.0 / 60.0);
     /// Frames until the predicate holds or maxFrames ran; true when it held.
     bool stepUntil(const std::function<bool()>& done, int maxFrames = 10000, double dt = 1.0 / 60.0);

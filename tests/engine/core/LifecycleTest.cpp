@@ -310,6 +310,8 @@ TEST(Lifecycle, RealDeltaIsCappedAndClocksAdvance) {
     f.step(0.1);
     EXPECT_NEAR(f.ctx().time(), 1.0 / 3.0 + 0.05, 1e-9);
     EXPECT_NEAR(f.ctx().realTime(), 1.0 / 3.0 + 0.1, 1e-9);
+    f.runFor(1.0, 0.0);  // a delta that never gets there runs nothing
+    EXPECT_EQ(f.ctx().frameCount(), 2u);
 }
 
 namespace {
@@ -332,4 +334,57 @@ TEST(Lifecycle, FacilityMadeDuringAPhaseStillGetsThatPhase) {
     f.step();
     ASSERT_NE(f.ctx().findSystem<LateFacility>(), nullptr);
     EXPECT_EQ(f.ctx().findSystem<LateFacility>()->advances, 1);
+}
+
+TEST(Lifecycle, DestroyingTheParentFromADyingChildsNoticeDestroysIt) {
+    Journal j;  // outlives the fixture, whose shutdown still writes to it
+    Fixture f;
+    Object* parent = nullptr;
+    Object* child = nullptr;
+    f.build([&](Context& ctx) {
+        parent = ctx.create("parent");
+        parent->add<Recorder>(j, "p");
+        child = ctx.create("child", parent);
+        child->add<Recorder>(j, "c");
+    });
+    struct DestroysParent : Behaviour {
+        const char* className() const override { return "DestroysParent"; }
+        void onDestroy() override { context().destroy(target.get()); }
+        Ref<Object> target;
+    };
+    child->add<DestroysParent>()->target = parent->ref();
+    Ref<Object> parentRef = parent->ref();
+    j.clear();
+    f.ctx().destroy(child);
+    EXPECT_FALSE(parentRef);
+    EXPECT_EQ(j, (Journal{"c.disable", "c.destroy", "p.disable", "p.destroy"}));
+    f.step();
+    EXPECT_TRUE(f.ctx().objects().empty());
+}
+
+TEST(Lifecycle, DestroyImmediateFreesOnlyItsSubtreeAndSkipsNoUpdate) {
+    Journal j;  // outlives the fixture, whose shutdown still writes to it
+    Fixture f;
+    Object* victim = nullptr;
+    Object* self = nullptr;
+    f.build([&](Context& ctx) {
+        victim = ctx.create("victim");
+        victim->add<Recorder>(j, "victim");
+        self = ctx.create("self");
+        self->add<Recorder>(j, "self");
+        ctx.create("after")->add<Recorder>(j, "after");
+    });
+    f.step();
+    // "self" destroys itself, then frees another object at once, and still reads its own state.
+    Recorder* selfRec = self->get<Recorder>();
+    selfRec->onUpdateHook = [&](Recorder& me) {
+        me.context().destroy(&me.object());
+        me.context().destroyImmediate(victim);
+        j.push_back(me.object().name() + ".still-readable");
+    };
+    j.clear();
+    f.step();
+    EXPECT_EQ(j, (Journal{"victim.update", "self.update", "self.disable", "self.destroy", "victim.disable",
+                          "victim.destroy", "self.still-readable", "after.update"}));
+    EXPECT_EQ(f.ctx().objects().size(), 1u);
 }

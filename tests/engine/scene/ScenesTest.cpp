@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "engine/scene/Scenes.h"
 #include "tests/support/Fixture.h"
@@ -103,4 +105,31 @@ TEST_F(ScenesFixture, PlainLoadCancelsABackgroundLoad) {
     f.runFor(1.0, 0.05);
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(scenes().activeScene(), "Menu");
+}
+
+TEST(SceneUnload, SwitchedOffNoticesComeFirstThenDestroyedNoticesInCreationOrder) {
+    std::vector<std::string> journal;
+    struct Noter : Behaviour {
+        Noter(std::vector<std::string>& j, std::string id) : j(j), id(std::move(id)) {}
+        const char* className() const override { return "Noter"; }
+        void onDisable() override { j.push_back(id + ".disable"); }
+        void onDestroy() override { j.push_back(id + ".destroy"); }
+        std::vector<std::string>& j;
+        std::string id;
+    };
+    Fixture f;
+    f.ctx().system<Scenes>().add("Old", [&](Context& ctx) {
+        Object* a = ctx.create("a");
+        a->add<Noter>(journal, "a");
+        ctx.create("b")->add<Noter>(journal, "b");
+        ctx.create("a-child", a)->add<Noter>(journal, "a-child");
+    });
+    f.ctx().system<Scenes>().add("New", [](Context&) {});
+    f.ctx().system<Scenes>().load("Old");
+    f.step();
+    journal.clear();
+    f.ctx().system<Scenes>().load("New");
+    f.step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.disable", "b.disable", "a-child.disable", "a.destroy", "b.destroy",
+                                                 "a-child.destroy"}));
 }
