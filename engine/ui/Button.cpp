@@ -19,14 +19,17 @@ void Button::addListener(Ref<Component> owner, std::function<void()> fn) {
 }
 
 void Button::fireClick() {
+    // Both lists as they are when the click fires: a bound handler that swaps the run-time handlers does not
+    // change who hears this click.
     const std::vector<BoundHandler> bound = bound_;
+    auto runtime = listeners_.snapshot();
     for (const BoundHandler& h : bound) {
         Component* c = h.target.get();
         if (!c) continue;
         if (!c->callOperation(h.operation, h.argument))
             warn(*this, "'" + h.operation + "' is not an operation of " + c->className());
     }
-    listeners_.notify();
+    listeners_.notifyOver(std::move(runtime));
 }
 
 }  // namespace engine

@@ -27,12 +27,20 @@ public:
     void clear() { list_.clear(); }
     size_t size() const { return list_.size(); }
 
+    struct Entry {
+        Ref<Component> owner;
+        Fn fn;
+    };
+    /// The handlers as they are now, for a notice that must run the list of an earlier moment.
+    std::vector<Entry> snapshot() const { return list_; }
+
     /// Calls every handler in the order added, over a snapshot taken now; dead owners are skipped. Handlers
     /// may notify again; past 32 nested notices nothing runs and this returns false (a handler loop).
-    bool notify(Args... args) {
+    bool notify(Args... args) { return notifyOver(list_, args...); }
+    /// The same over a snapshot taken earlier; owners that died since are skipped.
+    bool notifyOver(std::vector<Entry> snapshot, Args... args) {
         if (depth_ >= kMaxDepth) return false;
         ++depth_;
-        const std::vector<Entry> snapshot = list_;
         for (const Entry& e : snapshot)
             if (e.owner) e.fn(args...);
         --depth_;
@@ -40,10 +48,6 @@ public:
     }
 
 private:
-    struct Entry {
-        Ref<Component> owner;
-        Fn fn;
-    };
     static constexpr int kMaxDepth = 32;
     std::vector<Entry> list_;
     int depth_ = 0;

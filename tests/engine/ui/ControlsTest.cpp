@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,37 @@ TEST_F(UiFixture, FiredButtonRunsBoundThenRuntimeHandlersOverASnapshot) {
     b->addListener(Ref<Component>(), [] {});
     EXPECT_EQ(b->listenerCount(), 0u);
     EXPECT_TRUE(f.hasLog(LogLevel::Warning, "Button on 'B': listener without a live owner refused"));
+}
+
+// A scene-bound handler that does whatever the test gives it.
+class Hook : public Behaviour {
+public:
+    Hook() {
+        registerOperation("Run", [this] {
+            if (run) run();
+        });
+    }
+    const char* className() const override { return "Hook"; }
+    std::function<void()> run;
+};
+
+TEST_F(UiFixture, AClickRunsTheRuntimeHandlersThatWereThereWhenItFired) {
+    Button* b = makeButton(root(), "B", 0, 0, 100, 100);
+    auto* hook = f.ctx().create("Hook")->add<Hook>();
+    b->addListener(owner->ref(), [&] { journal.push_back("old"); });
+    hook->run = [&] {
+        journal.push_back("bound swaps");
+        b->removeAllListeners();
+        b->addListener(owner->ref(), [&] { journal.push_back("new"); });
+    };
+    b->addBoundHandler(hook->ref(), "Run");
+    drive.click(b->object());
+    EXPECT_EQ(journal, (std::vector<std::string>{"bound swaps", "old"}));
+
+    journal.clear();
+    hook->run = nullptr;
+    b->fireClick();
+    EXPECT_EQ(journal, (std::vector<std::string>{"new"}));
 }
 
 TEST_F(UiFixture, BoundHandlersReachASwitchedOffComponent) {
