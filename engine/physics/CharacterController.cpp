@@ -142,7 +142,7 @@ struct PenetrationProbe : btCollisionWorld::ContactResultCallback {
             deepest = d;
             push = out;
             collider = c;
-            point = fromBt(cp.m_positionWorldOnB);
+            point = fromBt(probeFirst ? cp.m_positionWorldOnB : cp.m_positionWorldOnA);  // on the other collider
         }
         return 0;
     }

@@ -133,6 +133,26 @@ PairRecord recordOf(Collider& x, Collider& y) {
     return r;
 }
 
+/// Bullet never wakes a sleeping body when what it rests on moves or goes: wake every dynamic body whose box
+/// meets this object's, so a crate on a removed plank falls instead of hanging in the air.
+struct WakeSleepers : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const Actor* a = actorOf(o);
+        if (a && a->dynamic() && !o->isActive()) o->activate(true);
+        return true;
+    }
+};
+
+void wakeAround(btDiscreteDynamicsWorld& world, const Actor& a) {
+    if (!a.object || a.kind == Actor::Kind::Trigger || a.kind == Actor::Kind::Controller) return;
+    btVector3 lo, hi;
+    a.object->getCollisionShape()->getAabb(a.object->getWorldTransform(), lo, hi);
+    const btVector3 reach(0.05f, 0.05f, 0.05f);
+    WakeSleepers cb;
+    world.getBroadphase()->aabbTest(lo - reach, hi + reach, cb);
+}
+
 PairKey keyOf(const Collider* x, const Collider* y) {
     const uint64_t a = x->creationIndex(), b = y->creationIndex();
     return a < b ? PairKey{a, b} : PairKey{b, a};
@@ -169,6 +189,25 @@ private:
             return;
         }
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        // A compound may be kept apart from the other side for some of its colliders only: their points must
+        // not reach the solver either.
+        if (pair.m_algorithm && (a->colliders.size() > 1 || b->colliders.size() > 1)) self.dropSuppressedPoints(*pair.m_algorithm);
+    }
+    void dropSuppressedPoints(btCollisionAlgorithm& algorithm) const {
+        btManifoldArray manifolds;
+        algorithm.getAllContactManifolds(manifolds);
+        for (int i = 0; i < manifolds.size(); ++i) {
+            btPersistentManifold* m = manifolds[i];
+            const Actor* a0 = actorOf(m->getBody0());
+            const Actor* a1 = actorOf(m->getBody1());
+            if (!a0 || !a1) continue;
+            for (int j = m->getNumContacts() - 1; j >= 0; --j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                Collider* c0 = a0->colliderAt(pt.m_index0);
+                Collider* c1 = a1->colliderAt(pt.m_index1);
+                if (!c0 || !c1 || physics_.suppressedPair(c0, c1)) m->removeContactPoint(j);
+            }
+        }
     }
     Physics& physics_;
 };
@@ -213,6 +252,7 @@ void Physics::World::add(Actor& a) {
 
 void Physics::World::remove(Actor& a) {
     if (!a.object) return;
+    wakeAround(*world, a);
     if (btRigidBody* rb = a.rigid())
         world->removeRigidBody(rb);
     else
@@ -410,6 +450,8 @@ void Physics::bodyLeaving(RigidBody* b) {
     structureDirty_ = true;
     b->velocity_ = Vec3::zero();
     b->angularVelocity_ = Vec3::zero();
+    // Pushes and moves asked for while it was in the world do not follow it back.
+    b->pending_ = RigidBody::Pending{};
     auto it = world_->actors.find(b->creationIndex());
     if (it == world_->actors.end() || it->second->kind != Actor::Kind::Body) return;
     world_->remove(*it->second);
@@ -670,6 +712,7 @@ void Physics::rebuildActors() {
         }
         w.add(a);
         if (btRigidBody* rb = a.rigid(); rb && a.kind == Actor::Kind::Body) configureBody(*rb, *x.body, gravity_);
+        wakeAround(*w.world, a);
         w.actors.emplace(key, std::move(actor));
     }
 }
@@ -702,12 +745,15 @@ void Physics::pushPoses() {
         btTransform frame = toBt(pos, rot);
         if (a.kind == Actor::Kind::Body)
             frame = frame * btTransform(btQuaternion::getIdentity(), toBt(a.body->centerOfMass_));
+        const bool fixed = a.kind == Actor::Kind::Static || a.kind == Actor::Kind::Mesh;
+        if (fixed) wakeAround(*w.world, a);
         a.object->setWorldTransform(frame);
         // A kinematic body keeps its previous pose as the interpolation pose: Bullet turns the displacement
         // into the velocity that pushes dynamic bodies. Everything else teleports.
         if (!a.kinematic) a.object->setInterpolationWorldTransform(frame);
         if (a.dynamic()) a.rigid()->activate(true);
         w.world->updateSingleAabb(a.object.get());
+        if (fixed) wakeAround(*w.world, a);
     }
 }
 
@@ -741,7 +787,10 @@ void Physics::physicsStep() {
             const Vec3 dv = (pd.force / a.body->mass_ + pd.acceleration) * kStep;
             rb->updateInertiaTensor();
             const btVector3 dw = (rb->getInvInertiaTensorWorld() * toBt(pd.torque) + toBt(pd.angularAcceleration)) * kStep;
-            if (dv != Vec3::zero() || !dw.isZero()) {
+            if (!dv.isFinite() || !fromBt(dw).isFinite()) {
+                context().log().warning(format("Forces on {0} dropped: they overflow to a non-finite velocity change",
+                                               a.body->object().name()));
+            } else if (dv != Vec3::zero() || !dw.isZero()) {
                 rb->setLinearVelocity(rb->getLinearVelocity() + toBt(dv) * rb->getLinearFactor());
                 rb->setAngularVelocity(rb->getAngularVelocity() + dw * rb->getAngularFactor());
                 rb->activate(true);
@@ -768,6 +817,17 @@ void Physics::physicsStep() {
         rb->setLinearVelocity(v);
         rb->setAngularVelocity(wv);
         const btTransform pose = rb->getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-a.body->centerOfMass_));
+        if (!fromBt(pose.getOrigin()).isFinite() || !fromBt(pose.getRotation()).isFinite() || !fromBt(v).isFinite() ||
+            !fromBt(wv).isFinite()) {
+            // A speed beyond float range: the body stops where it last was rather than carry the overflow on.
+            context().log().warning(format("{0} stopped: its motion left the range of finite numbers", a.body->object().name()));
+            rb->setLinearVelocity(btVector3(0, 0, 0));
+            rb->setAngularVelocity(btVector3(0, 0, 0));
+            rb->setWorldTransform(toBt(a.objectPosition, a.objectRotation) *
+                                  btTransform(btQuaternion::getIdentity(), toBt(a.body->centerOfMass_)));
+            rb->setInterpolationWorldTransform(rb->getWorldTransform());
+            continue;
+        }
         Transform& t = a.body->transform();
         t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
         a.objectPosition = t.position();

@@ -201,11 +201,15 @@ void RigidBody::addForce(Vec3 f, ForceMode mode) {
         case ForceMode::Impulse:
         case ForceMode::VelocityChange: {
             const Vec3 dv = mode == ForceMode::Impulse ? f / mass_ : f;
-            if (btRigidBody* rb = live(*this, context().system<Physics>())) {
-                rb->setLinearVelocity(rb->getLinearVelocity() + toBt(dv) * rb->getLinearFactor());
-            } else {
-                velocity_ += dv;
+            btRigidBody* rb = live(*this, context().system<Physics>());
+            if (!(velocity() + dv).isFinite()) {
+                context().log().warning(format("Force refused for {0}: the velocity would not be finite", object().name()));
+                return;
             }
+            if (rb)
+                rb->setLinearVelocity(rb->getLinearVelocity() + toBt(dv) * rb->getLinearFactor());
+            else
+                velocity_ += dv;
             break;
         }
     }
@@ -224,14 +228,19 @@ void RigidBody::addTorque(Vec3 t, ForceMode mode) {
         case ForceMode::Impulse:
         case ForceMode::VelocityChange: {
             btRigidBody* rb = live(*this, context().system<Physics>());
-            if (!rb) {
-                // Out of the world there is no inertia tensor: an impulse is kept as a velocity change.
-                angularVelocity_ += t;
-                break;
+            btVector3 dw = toBt(t);  // out of the world there is no inertia tensor: an impulse is kept as a velocity change
+            if (rb && mode == ForceMode::Impulse) {
+                rb->updateInertiaTensor();
+                dw = rb->getInvInertiaTensorWorld() * toBt(t);
             }
-            rb->updateInertiaTensor();
-            const btVector3 dw = mode == ForceMode::Impulse ? rb->getInvInertiaTensorWorld() * toBt(t) : toBt(t);
-            rb->setAngularVelocity(rb->getAngularVelocity() + dw * rb->getAngularFactor());
+            if (!(angularVelocity() + fromBt(dw)).isFinite()) {
+                context().log().warning(format("Torque refused for {0}: the angular velocity would not be finite", object().name()));
+                return;
+            }
+            if (rb)
+                rb->setAngularVelocity(rb->getAngularVelocity() + dw * rb->getAngularFactor());
+            else
+                angularVelocity_ += fromBt(dw);
             break;
         }
     }

@@ -196,6 +196,97 @@ TEST(Bodies, BadInputIsRefusedWithOneLine) {
     EXPECT_TRUE(body->transform().position().isFinite());
 }
 
+TEST(Bodies, OverflowingPushesNeverReachTheSimulation) {
+    Fixture f;
+    RigidBody* body = nullptr;
+    f.build([&](Context& ctx) { body = floating(ctx, "Speck", {0, 0, 0}); });
+    f.step(kOneStep);
+    body->setMass(1e-30f);
+    f.log().clear();
+    body->addForce({1e10f, 0, 0}, ForceMode::Impulse);
+    body->addTorque({0, 3e38f, 0}, ForceMode::VelocityChange);
+    body->addTorque({0, 3e38f, 0}, ForceMode::VelocityChange);
+    EXPECT_EQ(f.log().count(LogLevel::Warning), 1 + 1);
+    body->addForce({1e10f, 0, 0}, ForceMode::Force);
+    f.step(kOneStep);
+    EXPECT_EQ(f.log().count(LogLevel::Warning), 3);
+    f.steps(3, kOneStep);
+    EXPECT_TRUE(body->velocity().isFinite());
+    EXPECT_TRUE(body->angularVelocity().isFinite());
+    EXPECT_TRUE(body->transform().position().isFinite());
+    EXPECT_TRUE(body->transform().rotation().isFinite());
+}
+
+TEST(Bodies, PushesAskedForBeforeLeavingTheWorldDoNotFollowItBack) {
+    Fixture f;
+    RigidBody* body = nullptr;
+    f.build([&](Context& ctx) { body = floating(ctx, "Item", {0, 10, 0}); });
+    f.step(kOneStep);
+    body->addForce({100, 0, 0}, ForceMode::Force);
+    body->addTorque({0, 100, 0}, ForceMode::Acceleration);
+    body->movePosition({5, 10, 0});
+    body->object().setActive(false);
+    body->object().setActive(true);
+    f.step(kOneStep);
+    EXPECT_EQ(body->velocity(), Vec3::zero());
+    EXPECT_EQ(body->angularVelocity(), Vec3::zero());
+    EXPECT_EQ(body->transform().position(), Vec3(0, 10, 0));
+}
+
+TEST(Bodies, CompoundChildrenKeptApartFromTheFloorPassThroughIt) {
+    enum class Filter { None, PairIgnore, LayerMatrix };
+    for (Filter filter : {Filter::None, Filter::PairIgnore, Filter::LayerMatrix}) {
+        SCOPED_TRACE(static_cast<int>(filter));
+        Fixture f;
+        Object *floor = nullptr, *table = nullptr, *leg = nullptr;
+        f.build([&](Context& ctx) {
+            floor = testing_support::makeFloor(ctx);
+            // A 1 m top with a leg hanging 1 m below its centre.
+            table = testing_support::makeDynamicBox(ctx, "Table", {0, 2, 0}, {1, 1, 1});
+            leg = ctx.create("Leg", table);
+            leg->transform().setLocalPosition({0, -1, 0});
+            leg->add<BoxCollider>(Vec3(), Vec3(0.5f, 0.5f, 0.5f));
+        });
+        Physics& p = f.ctx().system<Physics>();
+        if (filter == Filter::PairIgnore) p.ignoreCollision(leg->get<Collider>(), floor->get<Collider>());
+        if (filter == Filter::LayerMatrix) {
+            leg->setLayer(9);
+            p.setLayerCollision(9, 0, false);
+        }
+        f.steps(100, kOneStep);
+        const float y = table->transform().position().y;
+        if (filter == Filter::None)
+            EXPECT_NEAR(y, 1.25f, 0.05f);  // standing on its leg
+        else
+            EXPECT_NEAR(y, 0.5f, 0.05f);  // the leg sinks into the floor; the top rests on it
+        p.setLayerCollision(9, 0, true);
+    }
+}
+
+TEST(Bodies, ASleepingBodyFallsWhenItsSupportGoesOrMoves) {
+    enum class Change { Deactivated, Destroyed, SwitchedOff, Moved };
+    for (Change change : {Change::Deactivated, Change::Destroyed, Change::SwitchedOff, Change::Moved}) {
+        SCOPED_TRACE(static_cast<int>(change));
+        Fixture f;
+        Object* shelf = nullptr;
+        RigidBody* crate = nullptr;
+        f.build([&](Context& ctx) {
+            testing_support::makeFloor(ctx);
+            shelf = testing_support::makeBox(ctx, "Shelf", {0, 0.9f, 0}, {2, 0.2f, 2});
+            crate = testing_support::makeDynamicBox(ctx, "Crate", {0, 1.5f, 0}, {0.5f, 0.5f, 0.5f})->get<RigidBody>();
+        });
+        ASSERT_TRUE(f.stepUntil([&] { return crate->isSleeping(); }, 600, kOneStep));
+        switch (change) {
+            case Change::Deactivated: shelf->setActive(false); break;
+            case Change::Destroyed: f.ctx().destroy(shelf); break;
+            case Change::SwitchedOff: shelf->get<BoxCollider>()->setEnabled(false); break;
+            case Change::Moved: shelf->transform().setPosition({10, 0.9f, 0}); break;
+        }
+        f.steps(50, kOneStep);
+        EXPECT_NEAR(crate->transform().position().y, 0.25f, 0.05f);
+    }
+}
+
 TEST(Bodies, SameRunsGiveTheSameStateHash) {
     auto run = [] {
         Fixture f;
