@@ -1,7 +1,5 @@
 #include "game/player/InteractionRaycast.h"
 
-#include <type_traits>
-
 #include "engine/core/Context.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -17,70 +15,63 @@ namespace game {
 
 // ---- the interaction target table ----
 
-namespace {
-template <class Slot>
-struct SlotTarget;
-template <class T, class Owner>
-struct SlotTarget<engine::Ref<T> Owner::*> {
-    using type = T;
-};
-}  // namespace
-
-template <auto Slot>
-bool InteractionRaycast::Remember(InteractionRaycast& hub, const TargetHit& hit) {
-    using T = typename SlotTarget<decltype(Slot)>::type;
-    hub.remembered.*Slot = engine::Ref<T>(hit.target.get<T>());
+template <class T>
+bool InteractionRaycast::Remember(InteractionRaycast& hub, const TargetRow& row, const TargetHit& hit) {
+    if (hit.target.get<T>()) hub.remembered = {&row, hit.target.ref()};
     return true;
 }
 
-bool InteractionRaycast::RememberPickable(InteractionRaycast& hub, const TargetHit& hit) {
-    hub.remembered.raycastedPickable = hit.target.ref();
+bool InteractionRaycast::RememberPickable(InteractionRaycast& hub, const TargetRow& row, const TargetHit& hit) {
+    hub.remembered = {&row, hit.target.ref()};
+    hub.raycastedPickable = hit.target.ref();
     return true;
+}
+
+void InteractionRaycast::BindPickUp(InteractionRaycast& hub, const TargetRow&) {
+    if (hub.raycastedPickable) hub.SetupSimpleInteraction([&hub] { hub.PickUpObject(); });
+}
+
+template <class T>
+T* InteractionRaycast::RememberedBy(const TargetRow& row) const {
+    engine::Object* object = remembered.row == &row ? remembered.object.get() : nullptr;
+    return object ? object->get<T>() : nullptr;
 }
 
 std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() {
-    // First pass, in this order, against the hit collider's tag. The component a row names is the one on the
-    // hit collider's own object; without it the row binds nothing. A new row takes its place in the fixed order.
+    // One row per tag, in the order of the first pass. The component a row names is the one on the hit
+    // collider's own object; without it the row binds nothing. A row's second pass binds what it remembered and
+    // reads that target again when the button is pressed. One collider has one tag, so at most one row remembers
+    // a target in a frame and the second pass may run in this same order.
     static constexpr TargetRow rows[] = {
         {"HideSpot",
-         [](InteractionRaycast& hub, const TargetHit& hit) {
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
              if (HideSpot* spot = hit.target.get<HideSpot>()) {
                  hub.raycastedHideSpot = engine::Ref<HideSpot>(spot);
                  hub.SetupHideInteraction(spot, false);
              }
              return true;
          }},
-        {"Door", &Remember<&RememberedTargets::raycastedDoor>},
-        {"Pickable", &RememberPickable},
+        {"Door", &Remember<Door>, nullptr,
+         [](InteractionRaycast& hub, const TargetRow& row) {
+             hub.SetupSimpleInteraction([&hub, &row] {
+                 if (Door* door = hub.RememberedBy<Door>(row)) door->PlayAnimationDoor(Door::DoorOpener::Player);
+             });
+         }},
+        {"Pickable", &RememberPickable, nullptr, &BindPickUp},
         {"KeyItem",
-         [](InteractionRaycast& hub, const TargetHit& hit) {
-             RememberPickable(hub, hit);
+         [](InteractionRaycast& hub, const TargetRow& row, const TargetHit& hit) {
+             RememberPickable(hub, row, hit);
              hub.SetupSimpleInteraction([&hub] { hub.PickUpObject(); });
              return true;
-         }},
-    };
-    return rows;
-}
-
-std::span<const InteractionRaycast::SecondPassRow> InteractionRaycast::SecondPassRows() {
-    // Second pass, in this order: each remembered target binds; the operation reads the remembered target
-    // when the button is pressed. A row that resets the interaction leaves nothing for the rows after it.
-    static constexpr SecondPassRow rows[] = {
-        [](InteractionRaycast& hub) {
-            if (!hub.remembered.raycastedDoor) return;
-            hub.SetupSimpleInteraction([&hub] {
-                if (Door* door = hub.remembered.raycastedDoor.get()) door->PlayAnimationDoor(Door::DoorOpener::Player);
-            });
-        },
-        [](InteractionRaycast& hub) {
-            if (!hub.remembered.raycastedPickable) return;
-            hub.SetupSimpleInteraction([&hub] { hub.PickUpObject(); });
-        },
+         },
+         nullptr, &BindPickUp},
     };
     return rows;
 }
 
 // ---- the frame ----
+
+InteractionRaycast::InteractionRaycast() { registerOperation("DropObject", [this] { DropObject(); }); }
 
 void InteractionRaycast::onStart() {
     SetNameLabel("");
@@ -175,7 +166,7 @@ void InteractionRaycast::HandleHit(const engine::RaycastHit& hit, engine::Object
     const TargetHit targetHit{target, hit};
     for (const TargetRow& row : TargetRows()) {
         if (target.compareTag(row.tag)) {
-            if (!row.act(*this, targetHit)) return;
+            if (!row.act(*this, row, targetHit)) return;
         } else if (row.otherwise) {
             row.otherwise(*this);
         }
@@ -184,7 +175,9 @@ void InteractionRaycast::HandleHit(const engine::RaycastHit& hit, engine::Object
 }
 
 void InteractionRaycast::SetupInteractions() {
-    for (SecondPassRow row : SecondPassRows()) row(*this);
+    // A second pass that resets the interaction forgets the remembered target, so no later row binds.
+    for (const TargetRow& row : TargetRows())
+        if (row.second && remembered.row == &row) row.second(*this, row);
 }
 
 // ---- binding and reset ----
@@ -217,6 +210,7 @@ void InteractionRaycast::ResetInteraction() {
 
 void InteractionRaycast::ResetRaycastedReferences() {
     remembered = {};
+    raycastedPickable.reset();
     // The spot the player sits in is forgotten only when he leaves it, so that he can always get out.
     if (!isPlayerHidden) raycastedHideSpot.reset();
 }

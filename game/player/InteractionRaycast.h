@@ -5,11 +5,10 @@
 // the message service of the world objects (3 s temporary messages and persistent prompts), owns the one held
 // item (picked up, held under the hand holder, dropped with a throw) and the Hide/Exit button.
 //
-// The target table has two passes, both tables of rows in InteractionRaycast.cpp: the first pass tests its rows
-// in order against the hit collider's tag (a row binds an operation or remembers its target); the second pass
-// lets the remembered targets bind in order. Every binding replaces the button's handlers, so the last binding
-// of a frame is the one in force. A world object joins the table by adding its row (and, for a remembered
-// target, its slot in RememberedTargets and its second-pass row).
+// The target table is one table of rows in InteractionRaycast.cpp, one row per tag. Its first pass tests the
+// rows in order against the hit collider's tag (a row binds an operation or remembers its target); its second
+// pass lets the row that remembered its target bind. Every binding replaces the button's handlers, so the last
+// binding of a frame is the one in force. A world object joins the table by adding its one row.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -55,6 +54,8 @@ public:
     static constexpr const char* kExitLabel = "Exit";
     static constexpr const char* kNoPlayerError = "PlayerObject nu este setat în InteractionRaycast!";
 
+    /// Registers "DropObject", the named operation a scene binds to the drop button.
+    InteractionRaycast();
     const char* className() const override { return "InteractionRaycast"; }
 
     // ---- settings (scene-set) ----
@@ -148,34 +149,40 @@ protected:
     void onUpdate() override;
 
 private:
-    /// Targets remembered by the first pass for the second; valid within one frame.
-    struct RememberedTargets {
-        engine::Ref<Door> raycastedDoor;
-        /// Tags "Pickable" and "KeyItem".
-        engine::Ref<engine::Object> raycastedPickable;
-    };
-
+    struct TargetRow;
     /// What a first-pass row sees.
     struct TargetHit {
         engine::Object& target;  ///< the hit collider's object
         const engine::RaycastHit& hit;
     };
-    /// A row's action on a hit with its tag; false ends the hit's handling (later rows and the second pass).
-    using RowAct = bool (*)(InteractionRaycast&, const TargetHit&);
-    /// A row's action when the hit has another tag or nothing is targeted.
+    /// A row's first pass on a hit with its tag; false ends the hit's handling (later rows and the second pass).
+    using RowAct = bool (*)(InteractionRaycast&, const TargetRow&, const TargetHit&);
+    /// A row's first pass when the hit has another tag or nothing is targeted.
     using RowOtherwise = void (*)(InteractionRaycast&);
+    /// A row's second pass, run when that row remembered its target this frame.
+    using RowSecond = void (*)(InteractionRaycast&, const TargetRow&);
     struct TargetRow {
         std::string_view tag;
         RowAct act;
         RowOtherwise otherwise = nullptr;
+        RowSecond second = nullptr;
     };
-    using SecondPassRow = void (*)(InteractionRaycast&);
+    /// The target a first-pass row remembered for the second pass; valid within one frame.
+    struct RememberedTarget {
+        const TargetRow* row = nullptr;
+        engine::Ref<engine::Object> object;
+    };
 
     static std::span<const TargetRow> TargetRows();
-    static std::span<const SecondPassRow> SecondPassRows();
-    template <auto Slot>
-    static bool Remember(InteractionRaycast& hub, const TargetHit& hit);
-    static bool RememberPickable(InteractionRaycast& hub, const TargetHit& hit);
+    /// Remembers the hit's object for the row when it carries a T (a row whose component is missing does nothing).
+    template <class T>
+    static bool Remember(InteractionRaycast& hub, const TargetRow& row, const TargetHit& hit);
+    /// Remembers the hit's object itself as the item to pick up.
+    static bool RememberPickable(InteractionRaycast& hub, const TargetRow& row, const TargetHit& hit);
+    static void BindPickUp(InteractionRaycast& hub, const TargetRow& row);
+    /// The T of the target this row remembered, read when a second-pass operation runs; nullptr otherwise.
+    template <class T>
+    T* RememberedBy(const TargetRow& row) const;
 
     /// The look ray's target, or nullptr; blocked is set when an obstacle ended the scan.
     const engine::RaycastHit* Scan(const std::vector<engine::RaycastHit>& hits, bool& blocked) const;
@@ -199,7 +206,9 @@ private:
     engine::Task RestorePlayerCollision(engine::Ref<engine::Collider> item, engine::Ref<engine::Collider> player);
 
     // ---- run-time state ----
-    RememberedTargets remembered;
+    RememberedTarget remembered;
+    /// Tags "Pickable" and "KeyItem": the item PickUpObject takes.
+    engine::Ref<engine::Object> raycastedPickable;
     engine::Ref<engine::Object> heldObject;
     engine::Vec3 heldObjectOriginalScale;
     bool isCrosshairActive = false;

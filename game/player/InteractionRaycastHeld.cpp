@@ -14,7 +14,7 @@ namespace game {
 
 void InteractionRaycast::PickUpObject() {
     SetNameLabel("");
-    engine::Object* item = remembered.raycastedPickable.get();
+    engine::Object* item = raycastedPickable.get();
     if (!item) return;
     if (heldObject) DropObject();
     heldObject = item->ref();
@@ -26,7 +26,7 @@ void InteractionRaycast::PickUpObject() {
         item->transform().setLocalRotation(engine::Quat::identity());
     }
     if (auto* body = item->get<engine::RigidBody>()) body->setKinematic(true);
-    remembered.raycastedPickable.reset();
+    raycastedPickable.reset();
     ShowDropButton(true);
 }
 

@@ -97,6 +97,7 @@ inline HubScene buildHub(testing_support::Fixture& f, const std::function<void(e
         s.hub->feedbackMessageText = engine::Ref<engine::Text>(s.messageText);
         s.hub->vaseHintText = engine::Ref<engine::Text>(s.vaseText);
         s.hub->dropButton = s.dropButton->ref();
+        s.dropButton->get<engine::Button>()->addBoundHandler(s.hub->ref(), "DropObject");
         s.hub->hideButton = engine::Ref<engine::Button>(s.hideButton);
         s.hub->hideButtonText = engine::Ref<engine::Text>(s.hideText);
         s.hub->mainUICanvas = engine::Ref<engine::Canvas>(s.mainCanvas);

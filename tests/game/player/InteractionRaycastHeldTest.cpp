@@ -8,6 +8,7 @@
 #include "engine/timeline/TimelineAsset.h"
 #include "game/world/InteractableItem.h"
 #include "tests/game/HubScene.h"
+#include "tests/support/UiDriver.h"
 
 using namespace hub_test;
 using engine::Vec3;
@@ -119,6 +120,21 @@ TEST(HeldItem, AnItemWithoutABodyStaysWhereTheHandWasAtItsOldScale) {
     f.runFor(0.5);
     EXPECT_TRUE(near(cup->transform().position(), hand)) << "nothing throws it";
     s.hub->DropObject();  // nothing held: nothing happens
+}
+
+TEST(HeldItem, TheDropButtonThrowsTheHeldItemThroughItsSceneBinding) {
+    testing_support::Fixture f;
+    engine::Object* lamp = nullptr;
+    HubScene s = buildHub(f, [&](engine::Context& ctx, HubScene&) { lamp = item(ctx, "Lamp", "Pickable", ahead(2), true); });
+    f.step();
+    s.actionButton->fireClick();
+    ASSERT_EQ(s.hub->GetHeldObject(), lamp);
+    s.look(90);  // nothing in view, so no frame renews the drop button
+    testing_support::UiDriver(f).click(*s.dropButton);
+    EXPECT_EQ(s.hub->GetHeldObject(), nullptr);
+    EXPECT_EQ(lamp->parent(), nullptr);
+    EXPECT_FALSE(s.dropButton->activeSelf());
+    EXPECT_GT(lamp->get<engine::RigidBody>()->velocity().length(), 1.0f) << "with its throw";
 }
 
 TEST(HeldItem, AnItemUsedUpOrDestroyedInTheHandCountsAsNone) {

@@ -106,6 +106,19 @@ TEST(Hiding, StandingHideHidesAtOnceAndOnlyExitIsOfferedUntilHeLeaves) {
     EXPECT_GT(r.s.player->transform().position().x, kOutside.x + 0.5f) << "he walks again";
 }
 
+TEST(Hiding, LookingAwayFromTheSpotWithdrawsTheHideOffer) {
+    testing_support::Fixture f;
+    HideRig r = buildHideRig(f);
+    ASSERT_TRUE(r.s.hideShown());
+    r.s.look(180);
+    f.step();
+    EXPECT_FALSE(r.s.hideShown());
+    EXPECT_EQ(r.s.hideButton->listenerCount(), 0u);
+    EXPECT_EQ(r.s.hub->RaycastedHideSpot(), nullptr);
+    EXPECT_EQ(r.s.crosshair->colour(), game::InteractionRaycast::kCrosshairOff);
+    EXPECT_EQ(r.s.nameText->text(), "");
+}
+
 TEST(Hiding, ACrouchedPlayerStandsUpAndIsHiddenAQuarterSecondLater) {
     testing_support::Fixture f;
     HideRig r = buildHideRig(f);

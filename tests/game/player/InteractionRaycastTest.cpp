@@ -214,6 +214,22 @@ TEST(HubBinding, NothingInViewClearsNameLabelPromptAndBinding) {
     EXPECT_FALSE(s.actionShown());
 }
 
+TEST(HubBinding, APromptStaysWhenTheLookTurnsToAnotherTargetThatBinds) {
+    testing_support::Fixture f;
+    HubScene s = buildHub(f, [](engine::Context& ctx, HubScene&) {
+        box(ctx, "Shelf", "Untagged", kInteractLayer, ahead(2), kSmall);
+        box(ctx, "Door", "Door", kInteractLayer, right(2), {0.2f, 2, 1})->add<game::Door>();
+    });
+    f.step();
+    s.hub->ShowPersistentMessage("Stand up to climb");
+    s.look(90);
+    f.step();
+    EXPECT_EQ(s.hub->CurrentTarget()->name(), "Door");
+    EXPECT_TRUE(s.actionShown()) << "the door binds";
+    EXPECT_EQ(s.messageText->text(), "Stand up to climb");
+    EXPECT_TRUE(s.hub->IsShowingPersistentMessage());
+}
+
 TEST(HubBinding, WithoutAnActionButtonNothingIsBound) {
     testing_support::Fixture f;
     HubScene s = buildHub(f, [](engine::Context& ctx, HubScene& scene) {
