@@ -19,6 +19,7 @@ class HideSpot : public engine::Behaviour {
 public:
     static constexpr const char* kTag = "HideSpot";
 
+    HideSpot() { registerOperation("HideButton", [this] { HideButton(); }); }
     const char* className() const override { return "HideSpot"; }
 
     // ---- settings ----
@@ -38,7 +39,8 @@ public:
     /// Unfreezes the movement found at entry, places the player at exitPosition and hides the hide button.
     /// Nothing without the player or exitPosition.
     void ExitHideSpot(engine::Object* player);
-    /// Hides the hide button's object.
+    /// Hides the hide button's object. No component calls it; scene bindings reach it as the named
+    /// operation "HideButton".
     void HideButton();
 
 private:

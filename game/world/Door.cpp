@@ -20,7 +20,7 @@ const char* enumName(Door::DoorOpener opener) {
 void Door::onCreate() {
     if (!doorAnim) doorAnim = engine::Ref<engine::Animator>(object().get<engine::Animator>());
     if (!navObstacle) navObstacle = engine::Ref<engine::NavMeshObstacle>(object().getInChildren<engine::NavMeshObstacle>());
-    auto& doors = context().perScene<Registry>().doors;
+    auto& doors = context().perRun<Registry>().doors;
     const engine::Ref<Door> self = refAs<Door>();
     if (std::find(doors.begin(), doors.end(), self) == doors.end()) doors.push_back(self);
     SetObstacle(false);
@@ -28,7 +28,7 @@ void Door::onCreate() {
 
 void Door::onDestroy() {
     const Door* self = this;
-    std::erase_if(context().perScene<Registry>().doors,
+    std::erase_if(context().perRun<Registry>().doors,
                   [self](const engine::Ref<Door>& d) { return !d || d.get() == self; });
 }
 
@@ -67,7 +67,7 @@ void Door::ResetAllDoors(engine::Context& ctx) {
 
 std::vector<engine::Ref<Door>> Door::AllDoors(engine::Context& ctx) {
     std::vector<engine::Ref<Door>> live;
-    for (const engine::Ref<Door>& d : ctx.perScene<Registry>().doors)
+    for (const engine::Ref<Door>& d : ctx.perRun<Registry>().doors)
         if (d) live.push_back(d);
     return live;
 }

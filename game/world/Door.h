@@ -1,7 +1,8 @@
 #pragma once
 // The interior door shared by the player and the killer. It toggles through its animation state machine's
 // "Open" and "Close" states, switches its navigation obstacle on while it is open or moving, and sits in a
-// class-wide registry (per scene) so that every door can be snapped shut at once after a death.
+// class-wide registry (for the whole run; a door leaves it when destroyed) so that every door can be snapped
+// shut at once after a death.
 #include <vector>
 
 #include "engine/core/Object.h"

@@ -8,9 +8,11 @@ namespace game {
 
 class InteractableItem : public engine::Behaviour {
 public:
+    InteractableItem() { registerOperation("Collect", [this] { Collect(); }); }
     const char* className() const override { return "InteractableItem"; }
 
-    /// Sets isCollected and switches the item's object off (for scene bindings; the game never calls it).
+    /// Sets isCollected and switches the item's object off. The game never calls it; scene bindings reach it
+    /// as the named operation "Collect".
     void Collect();
 
     /// Shown under the crosshair; the item name of the display-name match.

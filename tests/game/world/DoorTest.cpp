@@ -218,12 +218,30 @@ TEST_F(DoorTest, ResetAllDoorsShutsEveryLiveDoorAtOnceAndSkipsDestroyedOnes) {
     EXPECT_TRUE(b.door->IsOpen()) << "the next toggle opens";
 }
 
-TEST_F(DoorTest, TheRegistryBelongsToTheLoadedScene) {
+TEST_F(DoorTest, TheRegistryHoldsTheDoorsThatExistAcrossLevelLoads) {
     build();
     ASSERT_EQ(Door::AllDoors(f.ctx()).size(), 1u);
     f.build([](engine::Context&) {});
-    EXPECT_TRUE(Door::AllDoors(f.ctx()).empty());
+    EXPECT_TRUE(Door::AllDoors(f.ctx()).empty()) << "the unloaded level's door left with it";
     Door::ResetAllDoors(f.ctx());
+
+    // A door on a root kept across loads stays registered, and a new level's door joins it.
+    DoorRig kept;
+    f.build([&](engine::Context& ctx) {
+        kept = makeDoor(ctx, "KeptDoor", Vec3::zero());
+        ctx.keepAcrossLoads(&kept.door->object());
+    });
+    f.step(kDt);
+    kept.door->PlayAnimationDoor(Door::DoorOpener::Player);
+    DoorRig fresh;
+    f.build([&](engine::Context& ctx) { fresh = makeDoor(ctx, "NewLevelDoor", {5, 0, 0}); });
+    const auto doors = Door::AllDoors(f.ctx());
+    ASSERT_EQ(doors.size(), 2u);
+    EXPECT_EQ(doors[0], kept.door);
+    EXPECT_EQ(doors[1], fresh.door);
+    Door::ResetAllDoors(f.ctx());
+    EXPECT_FALSE(kept.door->IsOpen());
+    EXPECT_FALSE(kept.door->IsAnimating());
 }
 
 TEST_F(DoorTest, TheDoorsAnimationsPlayItsSounds) {
