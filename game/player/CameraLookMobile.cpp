@@ -36,7 +36,7 @@ void CameraLookMobile::onStart() {
     const float fallback = kFallbackSensitivity;
     // A damaged settings file can hold a non-finite value: it reads as absent, so the default applies.
     const float stored = context().system<engine::Settings>().getFloat(kSensitivityKey, fallback);
-    sensitivity_ = std::isfinite(stored) ? stored : fallback;
+    lookSensitivity = std::isfinite(stored) ? stored : fallback;
     Object* body = playerBody.get();
     targetBodyRotation_ = body ? body->transform().rotation() : Quat::identity();
 }
@@ -46,7 +46,7 @@ void CameraLookMobile::UpdateSensitivity(float newSensitivity) {
         context().log().warning("[CameraLookMobile] non-finite sensitivity refused");
         return;
     }
-    sensitivity_ = newSensitivity;
+    lookSensitivity = newSensitivity;
 }
 
 void CameraLookMobile::ApplyRecoil() {
@@ -112,9 +112,9 @@ void CameraLookMobile::onUpdate() {
     smoothedInput_ = Vec2::lerp(smoothedInput_, rawInput_, smoothing);
     if (smoothedInput_.length() < 0.01f) smoothedInput_ = Vec2::zero();
 
-    xRotation_ += sensitivity_ * verticalSensitivity * (invertY ? smoothedInput_.y : -smoothedInput_.y);
+    xRotation_ += lookSensitivity * verticalSensitivity * (invertY ? smoothedInput_.y : -smoothedInput_.y);
     xRotation_ = engine::math::clamp(xRotation_, -maxVerticalAngle, maxVerticalAngle);
-    const float yaw = smoothedInput_.x * horizontalSensitivity * sensitivity_;
+    const float yaw = smoothedInput_.x * horizontalSensitivity * lookSensitivity;
     const float blend = rotationSmoothing * dt;
 
     Object* cam = cameraTransform.get();

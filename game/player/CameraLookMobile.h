@@ -23,7 +23,8 @@ public:
     float horizontalSensitivity = 2;
     /// Pitch degrees per pixel of smoothed drag, before the look sensitivity.
     float verticalSensitivity = 1.8f;
-    /// The overall multiplier until the first frame, when the stored "CameraSensitivity" takes its place.
+    /// The overall multiplier. Replaced before the first frame by the stored "CameraSensitivity" (or the
+    /// default when absent or non-finite) and later by UpdateSensitivity.
     float lookSensitivity = 0.15f;
     /// Pitch limit, both ways.
     float maxVerticalAngle = 80;
@@ -63,7 +64,7 @@ public:
     void FullReset();
 
     // ---- read-only state ----
-    float currentLookSensitivity() const { return sensitivity_; }
+    float currentLookSensitivity() const { return lookSensitivity; }
     float xRotation() const { return xRotation_; }
     engine::Vec2 smoothedInput() const { return smoothedInput_; }
     engine::Vec2 rawInput() const { return rawInput_; }
@@ -86,7 +87,6 @@ private:
     /// The camera's local pitch in (-180, 180].
     float cameraPitch() const;
 
-    float sensitivity_ = 0.15f;
     float xRotation_ = 0;
     engine::Vec2 smoothedInput_;
     engine::Vec2 rawInput_;

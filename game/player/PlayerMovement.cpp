@@ -57,7 +57,6 @@ void PlayerMovement::onStart() {
     crouchCenter_ = Vec3(0, crouchHeight_ * 0.5f, 0);
 
     standMoveSpeed_ = moveSpeed;
-    currentMoveSpeed_ = moveSpeed;
     isCrouching_ = false;
     showStanceButtons(false);
 
@@ -91,7 +90,7 @@ void PlayerMovement::ToggleCrouch() {
 void PlayerMovement::ForceStandForAttack() {
     if (!isCrouching_) return;
     stopAllSequences();
-    currentMoveSpeed_ = standMoveSpeed_;
+    moveSpeed = standMoveSpeed_;
     if (auto* ctrl = controller_.get()) {
         ctrl->setHeight(standHeight_);
         ctrl->setCenter(standCenter_);
@@ -132,7 +131,7 @@ void PlayerMovement::SetHiding(bool state) {
 // ---- crouch and stand ----
 
 void PlayerMovement::Crouch() {
-    currentMoveSpeed_ = crouchSpeed;
+    moveSpeed = crouchSpeed;
     enableIdleAnim_ = false;
     startSequence(SmoothTransition(crouchHeight_, crouchCenter_, cameraCrouchPosition_));
     showStanceButtons(true);
@@ -140,7 +139,7 @@ void PlayerMovement::Crouch() {
 }
 
 void PlayerMovement::Stand() {
-    currentMoveSpeed_ = standMoveSpeed_;
+    moveSpeed = standMoveSpeed_;
     enableIdleAnim_ = false;
     startSequence(SmoothTransition(standHeight_, standCenter_, cameraStandPosition_));
     showStanceButtons(false);
@@ -226,7 +225,7 @@ void PlayerMovement::MovePlayer(float dt) {
         right = flattened(cam->transform().right());
     }
     if (auto* ctrl = controller_.get()) {
-        const Vec3 walk = (right * moveVector_.x + forward * moveVector_.y) * currentMoveSpeed_;
+        const Vec3 walk = (right * moveVector_.x + forward * moveVector_.y) * moveSpeed;
         ctrl->move((walk + Vec3(0, verticalVelocity_, 0)) * dt);
     }
     isIdle = moveVector_.length() < kIdleThreshold;

@@ -21,7 +21,8 @@ public:
     const char* className() const override { return "PlayerMovement"; }
 
     // ---- settings ----
-    /// Standing walking speed, metres per second.
+    /// Current walking speed, metres per second: the scene's value is the standing speed, taken before the
+    /// first frame; crouching sets crouchSpeed here and standing puts the standing speed back.
     float moveSpeed = 55;
     /// Vertical acceleration, metres per second squared.
     float gravity = -60;
@@ -93,7 +94,8 @@ public:
 
     // ---- read-only state ----
     engine::Vec2 moveVector() const { return moveVector_; }
-    float currentMoveSpeed() const { return currentMoveSpeed_; }
+    float currentMoveSpeed() const { return moveSpeed; }
+    float standMoveSpeed() const { return standMoveSpeed_; }
     float verticalVelocity() const { return verticalVelocity_; }
     bool isTransitioning() const { return isTransitioning_; }
     bool enableIdleAnim() const { return enableIdleAnim_; }
@@ -145,7 +147,6 @@ private:
 
     engine::Ref<engine::CharacterController> controller_;
     engine::Vec2 moveVector_;
-    float currentMoveSpeed_ = 55;
     float standMoveSpeed_ = 55;
     float verticalVelocity_ = 0;
     bool isCrouching_ = false;

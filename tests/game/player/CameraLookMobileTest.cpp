@@ -335,10 +335,11 @@ TEST(CameraLookMobile, SensitivityComesFromTheStoreOrTheDefault) {
         auto& settings = rig.fixture.ctx().system<engine::Settings>();
         if (c.storedFloat) settings.setFloat(CameraLookMobile::kSensitivityKey, *c.storedFloat);
         if (c.storedString) settings.setString(CameraLookMobile::kSensitivityKey, c.storedString);
-        rig.build();
-        EXPECT_FLOAT_EQ(rig.look->currentLookSensitivity(), 0.15f);  // read when it starts
+        // The scene's own value holds until the component starts, then the store or the default replaces it.
+        rig.build([](CameraLookMobile& l) { l.lookSensitivity = 0.9f; });
+        EXPECT_FLOAT_EQ(rig.look->lookSensitivity, 0.9f);
         rig.step();
-        EXPECT_FLOAT_EQ(rig.look->currentLookSensitivity(), c.expected);
+        EXPECT_FLOAT_EQ(rig.look->lookSensitivity, c.expected);
     }
 }
 

@@ -270,7 +270,8 @@ TEST(PlayerMovement, CrouchEasesOutOverAFifthOfASecondAndEndsOnTheExactPose) {
     EXPECT_TRUE(rig.body->IsCrouching());
     EXPECT_TRUE(rig.body->isTransitioning());
     EXPECT_FALSE(rig.body->enableIdleAnim());
-    EXPECT_FLOAT_EQ(rig.body->currentMoveSpeed(), 4);
+    EXPECT_FLOAT_EQ(rig.body->moveSpeed, 4);
+    EXPECT_FLOAT_EQ(rig.body->standMoveSpeed(), 3);
     EXPECT_FALSE(rig.crouchButton->activeSelf());
     EXPECT_TRUE(rig.standButton->activeSelf());
 
@@ -319,7 +320,7 @@ TEST(PlayerMovement, ASecondToggleWithinTheTransitionStartsFromTheHalfwayPoseAnd
     EXPECT_GT(halfway, rig.body->crouchHeight());
     rig.body->ToggleCrouch();
     EXPECT_FALSE(rig.body->IsCrouching());
-    EXPECT_FLOAT_EQ(rig.body->currentMoveSpeed(), 3);
+    EXPECT_FLOAT_EQ(rig.body->moveSpeed, 3);
     rig.step(20);
     EXPECT_EQ(rig.capsule->height(), kStandHeight);
     EXPECT_EQ(rig.capsule->center(), kStandCenter);
@@ -339,6 +340,7 @@ TEST(PlayerMovement, ForceStandIsImmediateWhenCrouchedAndANoOpWhenStanding) {
         rig.body->SetUnderAttack(true);
         rig.body->ForceStandForAttack();
         EXPECT_FALSE(rig.body->IsCrouching());
+        EXPECT_FLOAT_EQ(rig.body->moveSpeed, 3);
         EXPECT_FALSE(rig.body->isTransitioning());
         EXPECT_TRUE(rig.body->enableIdleAnim());
         EXPECT_EQ(rig.capsule->height(), kStandHeight);
@@ -402,6 +404,57 @@ TEST(PlayerMovement, WalkingBobsTheCameraAndKeepsTheRollThatIdlingLeft) {
     rig.step(120);
     EXPECT_NE(rig.body->currentTiltZ(), idleRoll);
     EXPECT_LT(std::fabs(rig.camera->transform().localPosition().y - kCameraStand.y), 0.021f);
+}
+
+TEST(PlayerMovement, TheCrouchScaleShrinksTheWalkingBobButNotTheIdleSway) {
+    struct Case {
+        const char* name;
+        bool crouched;
+        Vec2 stick;
+        float peakY;     // largest vertical offset from the stance's camera base
+        float peakX;     // largest sideways offset
+        float peakRoll;  // largest roll change over the run, degrees
+    };
+    // The smoothing (rate 8 per second) lags the targets; the peaks stay within a few per cent below the amplitudes
+    // for the 1 rad/s idle sway and within 16 % for the 5 rad/s walking bob.
+    const Case cases[] = {
+        {"walking standing", false, {0, 1}, 0.1f, 0.05f, 0},
+        {"walking crouched", true, {0, 1}, 0.05f, 0.025f, 0},
+        {"idle standing", false, {0, 0}, 0.02f, 0.03f, 20},
+        {"idle crouched", true, {0, 0}, 0.02f, 0.03f, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerRig rig;
+        // Marching on the spot, so the bob runs without meeting the wall.
+        rig.build({-10, 0.1f, 0}, [](PlayerMovement& b) { b.moveSpeed = 0; b.crouchSpeed = 0; });
+        rig.step(20);
+        if (c.crouched) rig.body->ToggleCrouch();
+        rig.stick(c.stick);
+        rig.step(120);  // past the transition and the 1 s before the idle sway returns
+        ASSERT_TRUE(rig.body->enableIdleAnim());
+        const Vec3 base = c.crouched ? rig.body->cameraCrouchPosition() : rig.body->cameraStandPosition();
+        float peakY = 0, peakX = 0, lowRoll = 1e9f, highRoll = -1e9f;
+        for (int i = 0; i < 480; ++i) {  // 8 s: more than one full idle period
+            rig.step();
+            const Vec3 offset = rig.camera->transform().localPosition() - base;
+            EXPECT_EQ(offset.z, 0);
+            peakY = std::max(peakY, std::fabs(offset.y));
+            peakX = std::max(peakX, std::fabs(offset.x));
+            lowRoll = std::min(lowRoll, rig.body->currentTiltZ());
+            highRoll = std::max(highRoll, rig.body->currentTiltZ());
+        }
+        EXPECT_LE(peakY, c.peakY + 1e-5f);
+        EXPECT_GT(peakY, c.peakY * 0.84f);
+        EXPECT_LE(peakX, c.peakX + 1e-5f);
+        EXPECT_GT(peakX, c.peakX * 0.9f);
+        if (c.peakRoll == 0) {
+            EXPECT_EQ(highRoll, lowRoll);  // walking keeps the roll the idle sway left
+        } else {
+            EXPECT_LE(highRoll - lowRoll, c.peakRoll + 1e-3f);
+            EXPECT_GT(highRoll - lowRoll, c.peakRoll * 0.95f);
+        }
+    }
 }
 
 TEST(PlayerMovement, DisabledBobLeavesTheCameraAlone) {
