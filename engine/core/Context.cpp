@@ -501,12 +501,15 @@ void Context::loadSceneNow(const SceneBuilder& builder) {
     forEachSystem(&System::sceneUnloaded);
     freeDead();
 
-    const size_t firstNew = components_.size();
+    // By creation index, not position: an immediate destroy inside the builder may shorten the list.
+    const uint64_t firstNew = creationCounter_;
     ++buildDepth_;
     if (builder) builder(*this);
     --buildDepth_;
 
-    std::vector<Component*> made(components_.begin() + static_cast<std::ptrdiff_t>(firstNew), components_.end());
+    std::vector<Component*> made;
+    for (Component* c : components_)
+        if (c->creationIndex_ > firstNew && !c->dead_) made.push_back(c);
     std::stable_sort(made.begin(), made.end(), [](const Component* a, const Component* b) {
         const int pa = a->executionPriority(), pb = b->executionPriority();
         if (pa != pb) return pa < pb;

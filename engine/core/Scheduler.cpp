@@ -262,7 +262,21 @@ void Scheduler::resumeFrame() {
             frameWaits_[i].dead = true;
             continue;
         }
-        if (!due(frameWaits_[i])) continue;
+        bool ready = false;
+        try {
+            ready = due(frameWaits_[i]);
+        } catch (...) {
+            // A wait-until test belongs to its sequence: throwing ends that sequence like a throw inside it.
+            auto r = frameWaits_[i].record;
+            frameWaits_[i].dead = true;
+            if (r) {
+                detail::logSequenceException(r.get());
+                stop(r);
+            }
+            drainReady();
+            continue;
+        }
+        if (!ready) continue;
         // The predicate may have added waits: index again rather than hold a reference.
         Entry& e = frameWaits_[i];
         e.dead = true;

@@ -39,7 +39,7 @@ void Wait::await_suspend(std::coroutine_handle<detail::TaskPromise> h) {
 
 namespace detail {
 
-void TaskPromise::unhandled_exception() {
+void logSequenceException(const SequenceRecord* record) {
     std::string what = "unknown exception";
     try {
         throw;
@@ -52,6 +52,8 @@ void TaskPromise::unhandled_exception() {
         record->context->log().error(format("A sequence of {0} ended with an exception: {1}", owner, what));
     }
 }
+
+void TaskPromise::unhandled_exception() { logSequenceException(record); }
 
 }  // namespace detail
 }  // namespace engine

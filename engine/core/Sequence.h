@@ -101,6 +101,9 @@ struct SequenceRecord {
     std::vector<std::shared_ptr<SequenceRecord>> awaiters;
 };
 
+/// Logs the exception being handled as the end of this sequence; call only inside a handler.
+void logSequenceException(const SequenceRecord* record);
+
 struct TaskPromise {
     SequenceRecord* record = nullptr;
     Task get_return_object() { return Task(std::coroutine_handle<TaskPromise>::from_promise(*this)); }

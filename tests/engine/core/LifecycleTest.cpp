@@ -230,6 +230,7 @@ TEST(Lifecycle, NonFiniteTransformWritesAreRefused) {
 }
 
 TEST(Lifecycle, KeepAcrossLoadsOnlyForRoots) {
+    Journal j;  // outlives the fixture, whose shutdown still writes to it
     Fixture f;
     Object* kept = nullptr;
     Object* child = nullptr;
@@ -248,6 +249,16 @@ TEST(Lifecycle, KeepAcrossLoadsOnlyForRoots) {
     EXPECT_NE(f.ctx().find("child"), nullptr);
     EXPECT_EQ(f.ctx().find("scene object"), nullptr);
     EXPECT_NE(f.ctx().find("new"), nullptr);
+
+    // A builder that frees a kept object at once still notifies exactly its own new components.
+    kept->add<Recorder>(j, "old");
+    j.clear();
+    f.build([&](Context& ctx) {
+        ctx.destroyImmediate(kept);
+        ctx.create("a")->add<Recorder>(j, "a");
+        ctx.create("b")->add<Recorder>(j, "b");
+    });
+    EXPECT_EQ(j, (Journal{"old.disable", "old.destroy", "a.create", "a.enable", "b.create", "b.enable"}));
 }
 
 TEST(Lifecycle, TemplatesRunNoticesInPreOrderAfterPlacement) {

@@ -68,6 +68,14 @@ public:
         co_await nextFrame();
         throw std::runtime_error("boom");
     }
+    Task throwsInTest() {
+        int tests = 0;
+        co_await until([&tests]() -> bool {
+            if (++tests > 1) throw std::runtime_error("bad test");
+            return false;
+        });
+        journal.push_back("never");
+    }
 
     Journal& journal;
 };
@@ -188,9 +196,14 @@ TEST_F(SequenceFixture, UntilIsTestedAtOnceThenEveryFrame) {
 
 TEST_F(SequenceFixture, ExceptionEndsTheSequenceWithAnError) {
     SequenceHandle h = r->startSequence(r->throws());
+    SequenceHandle t = r->startSequence(r->throwsInTest());  // its wait-until test throws in a later frame
     f.step();
     EXPECT_FALSE(h.running());
+    EXPECT_FALSE(t.running());
     EXPECT_TRUE(f.hasLog(LogLevel::Error, "A sequence of Runner ended with an exception: boom"));
+    EXPECT_TRUE(f.hasLog(LogLevel::Error, "A sequence of Runner ended with an exception: bad test"));
+    f.step();
+    EXPECT_TRUE(j.empty());
 }
 
 TEST_F(SequenceFixture, DelayedCallsFireOnSwitchedOffComponentsAndCancelTogether) {
