@@ -1,8 +1,8 @@
 #pragma once
 // A hiding place such as a wardrobe. Entering moves the player to its hide position, leaving to its exit
 // position (position and yaw; the player keeps his own pitch and roll), with the character controller off
-// while he is moved and the physics scene synchronised at once. The interaction hub enters and leaves it
-// through the Hide/Exit button, whose collider tag is "HideSpot".
+// while he is moved and the physics scene synchronised at once. The interaction hub recognises it by the tag
+// "HideSpot" on its collider and enters and leaves it through the Hide/Exit button.
 #include <string>
 
 #include "engine/core/Object.h"
