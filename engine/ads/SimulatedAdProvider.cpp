@@ -8,6 +8,11 @@
 
 namespace engine {
 
+namespace {
+// The same slack as the engine's real-second waits, so "after 1 s" agrees with them on a summed clock.
+constexpr double kClockSlack = 1e-9;
+}  // namespace
+
 class SimulatedAdProvider::Advert : public RewardedAd {
 public:
     Advert(std::shared_ptr<AdChannel> channel, std::string unitId, std::weak_ptr<ShowList> shows)
@@ -15,7 +20,7 @@ public:
 
     /// Main thread: true once the show's 5 s of real time are over; the reward and closed notice are queued.
     bool finishIfDue(double now) {
-        if (now < showEndsAt_) return false;
+        if (now < showEndsAt_ - kClockSlack) return false;
         if (Object* placeholder = placeholder_.get()) context()->destroy(placeholder);
         queueReward();
         queueClosed();
@@ -68,7 +73,7 @@ void SimulatedAdProvider::update() {
     if (!ctx) return;
     const double now = ctx->realTime();
     // Every load waits the same time, so the earliest due is always at the front.
-    while (!loads_.empty() && now >= loads_.front().fillsAt) {
+    while (!loads_.empty() && now >= loads_.front().fillsAt - kClockSlack) {
         PendingLoad load = std::move(loads_.front());
         loads_.erase(loads_.begin());
         load.done(std::make_shared<Advert>(channel(), load.unitId, shows_), {});

@@ -10,7 +10,7 @@
 namespace engine {
 
 void Audio::advance() {
-    const float dt = context().realDeltaTime();
+    const double dt = context().realDeltaTime();
     for (AudioSource* s : sources_.items())
         if (!paused_ || s->ignoreGlobalPause()) s->advance(dt);
 }

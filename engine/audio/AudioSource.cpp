@@ -9,6 +9,12 @@
 
 namespace engine {
 
+namespace {
+// Frame deltas reach the model as floats; summed over a clip they fall short of the real clock by up to about
+// 6e-8 of the time played, which this covers for clips of up to a few minutes.
+constexpr double kEndSlack = 1e-5;
+}  // namespace
+
 bool AudioSource::refuse(float v, const char* what) const {
     if (std::isfinite(v)) return false;
     context().log().warning(format("AudioSource on '{0}': non-finite {1} refused", object().name(), what));
@@ -37,7 +43,7 @@ void AudioSource::setSpatialBlend(float blend) {
 
 void AudioSource::setPosition(float seconds) {
     if (refuse(seconds, "position")) return;
-    position_ = std::clamp(seconds, 0.0f, clip_ ? clip_->length : 0.0f);
+    position_ = std::clamp(static_cast<double>(seconds), 0.0, clip_ ? static_cast<double>(clip_->length) : 0.0);
 }
 
 void AudioSource::start() {
@@ -76,15 +82,16 @@ void AudioSource::playOneShot(AudioClipRef clip, float volumeScale) {
 
 bool AudioSource::isPlaying() const { return !paused_ && (playing_ || !oneShots_.empty()); }
 
-void AudioSource::advance(float dt) {
+void AudioSource::advance(double dt) {
     if (paused_) return;
-    const float step = dt * std::max(pitch_, 0.0f);
+    const double step = dt * std::max(static_cast<double>(pitch_), 0.0);
     if (playing_ && clip_) {
         position_ += step;
-        const float length = clip_->length;
-        if (position_ >= length) {
+        const double length = clip_->length;
+        if (position_ >= length - kEndSlack) {
             if (loop_) {
-                position_ = length > 0 ? std::fmod(position_, length) : 0.0f;
+                const double wrapped = length > 0 ? std::fmod(position_, length) : 0.0;
+                position_ = wrapped >= length - kEndSlack ? 0.0 : wrapped;
             } else {
                 playing_ = false;
                 position_ = 0;
@@ -92,7 +99,7 @@ void AudioSource::advance(float dt) {
         }
     }
     for (OneShot& s : oneShots_) s.position += step;
-    std::erase_if(oneShots_, [](const OneShot& s) { return s.position >= s.clip->length; });
+    std::erase_if(oneShots_, [](const OneShot& s) { return s.position >= s.clip->length - kEndSlack; });
 }
 
 // Called before the switched-on notice, so the source is not live yet: start directly.

@@ -61,7 +61,7 @@ public:
     /// True while the clip plays (not paused) or a one-shot still sounds (not paused).
     bool isPlaying() const;
     /// Seconds into the clip.
-    float position() const { return position_; }
+    float position() const { return static_cast<float>(position_); }
     /// Clamped to [0, clip length]; non-finite is refused with a warning.
     void setPosition(float seconds);
 
@@ -71,7 +71,9 @@ public:
     const std::vector<OneShotRecord>& oneShotsPlayed() const { return oneShotLog_; }
 
     /// Phase 8 (the Audio facility): moves the clip and the one-shots on by dt real seconds × max(pitch, 0).
-    void advance(float dt);
+    /// A clip or one-shot within 10 microseconds of its end has ended, so that the float frame deltas of a
+    /// clip's length in real time end it in the frame the real clock reaches its length.
+    void advance(double dt);
 
 protected:
     void onCreate() override;
@@ -83,7 +85,7 @@ private:
     struct OneShot {
         AudioClipRef clip;
         float volumeScale;
-        float position;
+        double position;
     };
     void start();
     bool refuse(float v, const char* what) const;
@@ -97,7 +99,8 @@ private:
     bool ignoreGlobalPause_ = false;
     bool playing_ = false;
     bool paused_ = false;
-    float position_ = 0;
+    // Double, like the clocks: float sums of frame deltas drift by a frame within seconds.
+    double position_ = 0;
     std::vector<OneShot> oneShots_;
     std::vector<OneShotRecord> oneShotLog_;
 };

@@ -5,6 +5,11 @@
 
 namespace engine {
 
+namespace {
+// Frame deltas reach the model as floats; summed over a clip they may fall a hair short of the real clock.
+constexpr double kEndSlack = 1e-5;
+}  // namespace
+
 void VideoPlayer::setClip(VideoClipRef clip) {
     if (clip == clip_) return;
     clip_ = std::move(clip);
@@ -39,7 +44,7 @@ void VideoPlayer::advance(double dt) {
     }
     if (!playing_ || !clip_) return;
     position_ += dt;
-    if (position_ < clip_->length) return;
+    if (position_ < clip_->length - kEndSlack) return;
     playing_ = false;
     position_ = 0;
     ended_.dispatch(*this);

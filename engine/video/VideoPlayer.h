@@ -29,7 +29,8 @@ public:
     /// Seconds into the clip.
     double position() const { return position_; }
 
-    /// Fires in the first phase 8 in which the position reaches the clip's length; the player is then stopped.
+    /// Fires in the first phase 8 in which the position reaches the clip's length (within 10 microseconds, for
+    /// the rounding of float frame deltas); the player is then stopped.
     Notice<VideoPlayer&>& ended() { return ended_; }
     /// Fires in the phase 8 after a play that could not start, with the reason.
     Notice<VideoPlayer&, const std::string&>& failed() { return failed_; }

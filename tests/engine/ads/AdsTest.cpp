@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -192,7 +193,7 @@ TEST(SimulatedAds, FillsAfterOneSecondAndRewardsOnceAfterFiveSecondsOfRealTime) 
     ASSERT_EQ(j.names(), (std::vector<std::string>{"init", "filled", "reward", "closed"}));
     EXPECT_FALSE(provider.placeholderShown());
     const Arrival& reward = j.arrivals[2];
-    EXPECT_GE(f.ctx().realTime() - shownAt, SimulatedAdProvider::kShowSeconds);
+    EXPECT_GE(f.ctx().realTime() - shownAt, SimulatedAdProvider::kShowSeconds - 1e-9);
     EXPECT_EQ(reward.thread, std::this_thread::get_id());
     EXPECT_EQ(reward.phase, Phase::Input);
     EXPECT_EQ(j.arrivals[3].frame, reward.frame);
@@ -202,6 +203,26 @@ TEST(SimulatedAds, FillsAfterOneSecondAndRewardsOnceAfterFiveSecondsOfRealTime) 
 
     // The show kept the advert alive until it closed; then it is freed.
     EXPECT_TRUE(weak.expired());
+}
+
+// The clock sums frame deltas, so 10 frames of 0.1 s read a hair under 1 s: the fill and the end of the show still
+// come in the frame in which the real clock reaches them, as the engine's real-second waits do.
+TEST(SimulatedAds, FillAndRewardComeInTheFrameTheRealClockReachesThem) {
+    for (double dt : {0.1, 1.0 / 60, 0.02, 1.0 / 30}) {
+        Fixture f(withAds("simulated"));
+        Journal j(f.ctx());
+        Ads& ads = f.ctx().system<Ads>();
+        auto* owner = f.ctx().create("AdManager")->add<Caller>();
+        ads.loadRewarded(owner->ref(), "hint", [&](std::shared_ptr<RewardedAd> a, const std::string&) {
+            j.note("filled");
+            if (a) a->show(owner->ref(), [&] { j.note("reward"); });
+        });
+        const auto perSecond = static_cast<uint64_t>(std::lround(1 / dt));
+        f.steps(static_cast<int>(7 * perSecond), dt);
+        ASSERT_EQ(j.names(), (std::vector<std::string>{"filled", "reward"})) << "dt " << dt;
+        EXPECT_EQ(j.arrivals[0].frame, perSecond) << "dt " << dt;
+        EXPECT_EQ(j.arrivals[1].frame, perSecond * 6) << "dt " << dt;
+    }
 }
 
 struct Scripted {

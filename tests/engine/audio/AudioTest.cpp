@@ -73,6 +73,35 @@ TEST(Audio, ClipPlaysOnCreationAndEndsAtItsLength) {
     EXPECT_EQ(r.radio->position(), 0.25f) << "a looping clip wraps";
 }
 
+// Frame deltas reach the model as floats and sum a hair short of the real clock: a clip, a looping clip and a
+// one-shot still end in the frame in which the clock reaches their length.
+TEST(Audio, ClipsEndInTheFrameTheRealClockReachesTheirLength) {
+    struct Case {
+        double dt;
+        int frames;
+        float length;
+    };
+    for (const Case& k : {Case{1.0 / 60, 60, 1}, Case{0.02, 50, 1}, Case{1.0 / 30, 90, 3}, Case{0.1, 10, 1}}) {
+        Fixture f;
+        AudioSource *once = nullptr, *looping = nullptr;
+        const AudioClipRef clip = AudioClip::make("song", k.length);
+        f.build([&](Context& ctx) {
+            once = ctx.create("Once")->add<AudioSource>();
+            looping = ctx.create("Loop")->add<AudioSource>();
+            looping->setLoop(true);
+            for (AudioSource* s : {once, looping}) s->setClip(clip);
+        });
+        looping->playOneShot(clip);
+        f.steps(k.frames - 1, k.dt);
+        EXPECT_TRUE(once->isPlaying()) << "dt " << k.dt;
+        EXPECT_EQ(looping->activeOneShots(), 1u) << "dt " << k.dt;
+        f.step(k.dt);
+        EXPECT_FALSE(once->isPlaying()) << "dt " << k.dt;
+        EXPECT_EQ(looping->activeOneShots(), 0u) << "dt " << k.dt;
+        EXPECT_LT(looping->position(), 1e-4f) << "wrapped to the start, dt " << k.dt;
+    }
+}
+
 TEST(Audio, RealTimeTimesPitch) {
     struct Case {
         float pitch;

@@ -59,6 +59,21 @@ TEST(Video, EndNoticeInTheFrameThePositionReachesTheLengthOnRealTime) {
     EXPECT_EQ(s.heard.size(), 1u);
 }
 
+TEST(Video, EndNoticeInTheFrameTheSummedFrameDeltasReachTheLength) {
+    struct Case {
+        double dt;
+        int frames;
+    };
+    for (const Case& k : {Case{0.1, 10}, Case{0.02, 50}, Case{1.0 / 30, 30}, Case{1.0 / 60, 60}}) {
+        LogoScreen s;
+        s.player->play();
+        s.f.steps(k.frames - 1, k.dt);
+        EXPECT_TRUE(s.heard.empty()) << "dt " << k.dt;
+        s.f.step(k.dt);
+        EXPECT_EQ(s.heard, (std::vector<std::string>{"end@" + std::to_string(k.frames)})) << "dt " << k.dt;
+    }
+}
+
 TEST(Video, ErrorNoticeComesInTheNextFrameNeverInsideTheCall) {
     struct Case {
         const char* name;
