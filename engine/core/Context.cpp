@@ -331,6 +331,10 @@ void Context::destroy(Component* c) {
 
 void Context::destroy(Object* object, double delay) {
     if (!object || object->dead_) return;
+    if (!std::isfinite(delay)) {
+        log_.warning(format("Refused a non-finite destroy delay for {0}", object->name()));
+        return;
+    }
     if (delay <= 0) {
         destroy(object);
         return;

@@ -137,7 +137,8 @@ public:
     /// Destroys now (notices inside the call); memory is freed in phase 12. Dead things are ignored.
     void destroy(Object* object);
     void destroy(Component* component);
-    /// Destroys after delay scaled seconds (<= 0: at once); not cancelled by deactivation.
+    /// Destroys after delay scaled seconds (<= 0: at once); not cancelled by deactivation. A non-finite delay is
+    /// refused with a warning.
     void destroy(Object* object, double delay);
     /// As destroy, and frees the subtree's memory before returning (other dead objects wait for phase 12):
     /// never call it from inside the subtree.

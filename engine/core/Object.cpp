@@ -79,6 +79,10 @@ void Transform::setPositionAndRotation(Vec3 p, Quat q) {
 }
 
 void Transform::lookAt(Vec3 target, Vec3 worldUp) {
+    if (!target.isFinite() || !worldUp.isFinite()) {
+        owner_.context().log().warning(format("Refused a non-finite look target for {0}", owner_.name()));
+        return;
+    }
     Vec3 dir = target - position();
     if (dir.sqrLength() <= 0) return;
     setRotation(Quat::lookRotation(dir, worldUp));

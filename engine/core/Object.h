@@ -60,7 +60,8 @@ public:
     /// Rotation only (no scale).
     Vec3 transformDirection(Vec3 d) const { return rotation() * d; }
     Vec3 inverseTransformDirection(Vec3 d) const { return rotation().inverse() * d; }
-    /// Turns forward toward a world point.
+    /// Turns forward toward a world point; nothing when it is the own position; non-finite input is refused
+    /// with a warning.
     void lookAt(Vec3 target, Vec3 worldUp = Vec3::up());
     /// Turns by Euler degrees about the local axes (or the world's with world = true).
     void rotate(Vec3 eulerDeg, bool world = false);
@@ -143,7 +144,8 @@ public:
     SequenceHandle startSequence(Task task);
     void stopSequence(const SequenceHandle& handle) { handle.stop(); }
     void stopAllSequences();
-    // Delayed calls of named operations, after scaled seconds.
+    // Delayed calls of named operations, after scaled seconds (<= 0: next frame). An unknown name, an inactive
+    // object or a non-finite delay logs a warning and schedules nothing.
     void invoke(const std::string& name, double delay);
     void cancelInvoke(const std::string& name);
     void cancelAllInvokes();

@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Context.h"
 
@@ -146,6 +147,10 @@ void Scheduler::invoke(Component* owner, const std::string& name, double delay) 
         context_.log().warning(format("{0} cannot call \"{1}\" later: its object is inactive", owner->className(), name));
         return;
     }
+    if (!std::isfinite(delay)) {
+        context_.log().warning(format("{0} cannot call \"{1}\" after a non-finite delay", owner->className(), name));
+        return;
+    }
     Entry e;
     e.order = ++counter_;
     e.kind = EntryKind::Invoke;
@@ -196,6 +201,11 @@ void Scheduler::addWait(detail::SequenceRecord* raw, const Wait& wait) {
     e.beginFrame = context_.frameCount();
     e.beginClock = wait.kind == WaitKind::RealSeconds ? context_.realTime() : context_.time();
     e.seconds = wait.seconds;
+    if (std::isnan(e.seconds)) {
+        const char* owner = record->owner ? record->owner->className() : "a destroyed component";
+        context_.log().warning(format("A sequence of {0} waits a non-number of seconds: it resumes next frame", owner));
+        e.seconds = 0;
+    }
     e.predicate = wait.predicate;
     e.record = std::move(record);
     switch (wait.kind) {

@@ -75,7 +75,8 @@ struct Wait {
     void await_resume() const noexcept {}
 };
 
-/// Scaled seconds: resumes in phase 7 of the first later frame in which the scaled clock has advanced by >= t.
+/// Scaled seconds: resumes in phase 7 of the first later frame in which the scaled clock has advanced by >= t
+/// (t <= 0: the next frame; a NaN warns and counts as 0).
 inline Wait seconds(double t) { return {WaitKind::ScaledSeconds, t, {}}; }
 /// The same on the real clock.
 inline Wait realSeconds(double t) { return {WaitKind::RealSeconds, t, {}}; }

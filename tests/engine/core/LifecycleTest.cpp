@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -226,7 +227,11 @@ TEST(Lifecycle, NonFiniteTransformWritesAreRefused) {
     o->transform().setPosition({1, 2, 3});
     o->transform().setPosition({std::nanf(""), 0, 0});
     EXPECT_EQ(o->transform().position(), Vec3(1, 2, 3));
-    EXPECT_EQ(f.log().count(LogLevel::Warning), 1);
+    o->transform().setRotation(Quat::euler(0, 30, 0));
+    const Quat turned = o->transform().rotation();
+    o->transform().lookAt({std::nanf(""), 0, 0});
+    EXPECT_EQ(o->transform().rotation(), turned);
+    EXPECT_EQ(f.log().count(LogLevel::Warning), 2);
 }
 
 TEST(Lifecycle, KeepAcrossLoadsOnlyForRoots) {
@@ -285,6 +290,8 @@ TEST(Lifecycle, DelayedDestroyWaitsScaledTimeAndSurvivesDeactivation) {
     Object* o = nullptr;
     f.build([&](Context& ctx) { o = ctx.create("o"); });
     Ref<Object> ref = o->ref();
+    f.ctx().destroy(o, std::nan(""));
+    EXPECT_TRUE(f.hasLog(LogLevel::Warning, "Refused a non-finite destroy delay for o"));
     f.ctx().destroy(o, 0.5);
     o->setActive(false);
     f.steps(29, 1.0 / 60);

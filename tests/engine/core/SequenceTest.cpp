@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,16 @@ TEST_F(SequenceFixture, DelayedCallsFireOnSwitchedOffComponentsAndCancelTogether
     r->invoke("Nope", 0.1);
     EXPECT_TRUE(f.hasLog(LogLevel::Warning, "Runner has no operation named \"Nope\" to call later"));
     EXPECT_FALSE(r->isInvoking("Nope"));
+    r->invoke("Ping", std::nan(""));
+    EXPECT_TRUE(f.hasLog(LogLevel::Warning, "Runner cannot call \"Ping\" after a non-finite delay"));
+    EXPECT_FALSE(r->isInvoking("Ping"));
+}
+
+TEST_F(SequenceFixture, NaNSecondsResumesNextFrameWithAWarning) {
+    r->startSequence(r->waitScaled(std::nan(""), "nan"));
+    EXPECT_TRUE(f.hasLog(LogLevel::Warning, "A sequence of Runner waits a non-number of seconds: it resumes next frame"));
+    f.step();
+    EXPECT_EQ(j, (Journal{"nan.begin", "nan.end"}));
 }
 
 TEST_F(SequenceFixture, DestroyedOwnerStopsItsSequences) {
