@@ -156,7 +156,8 @@ void Animator::bindTracks() {
 void Animator::enter(int state, double time) {
     current_ = state;
     time_ = time;
-    entryInclusive_ = true;
+    // Only an entry at 0 counts its own instant: a state entered part-way fires the events after that point.
+    entryInclusive_ = time == 0;
     entryRotation_ = transform().rotation();
     ++generation_;
 }

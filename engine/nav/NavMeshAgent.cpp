@@ -138,13 +138,15 @@ void NavMeshAgent::bind() {
     s.ref = 0;
     if (!isLive()) return;
     Navigation& n = nav();
-    NavWorld* w = n.world();
     // Before the scene's bake: a bake that can run now binds every live agent, this one included; during
     // a scene builder the scene-built bake will.
     if (!n.baked()) {
         n.ensureBaked();
         return;
     }
+    // Binding is a mesh query: obstacle changes made before it count.
+    n.syncObstacles();
+    NavWorld* w = n.world();
     s.meshEpoch = n.meshEpoch();
     const Vec3 at = transform().position() - Vec3::up() * baseOffset_;
     Vec3 point;
@@ -280,7 +282,9 @@ std::vector<Vec3> NavMeshAgent::corners() const {
 float NavMeshAgent::remainingDistance() const {
     if (!state_->hasPath) return 0;
     const_cast<NavMeshAgent*>(this)->computeCorners();
-    return polylineLength(state_->corners);
+    // What is left at the end of a partial path is float noise of the corridor, not distance.
+    const float left = polylineLength(state_->corners);
+    return left <= kArriveEpsilon ? 0.0f : left;
 }
 
 void NavMeshAgent::computeCorners() {
@@ -427,12 +431,13 @@ void NavMeshAgent::followPath(float dt) {
     }
     const float left = reachedEnd ? 0.0f : std::max(0.0f, remaining - travelled);
 
-    if (!s.partial && left <= stopAt + kArriveEpsilon) {
+    // A stopped agent keeps its path even within the stopping distance: it arrives once it resumes.
+    if (!stopped_ && !s.partial && left <= stopAt + kArriveEpsilon) {
         clearPath();
         velocity_ = desiredVelocity_ = Vec3::zero();
         return;
     }
-    if (s.partial && left <= kArriveEpsilon) velocity_ = desiredVelocity_ = Vec3::zero();
+    if (left <= kArriveEpsilon) velocity_ = desiredVelocity_ = Vec3::zero();
 }
 
 void NavMeshAgent::coast(float dt) {

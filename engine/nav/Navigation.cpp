@@ -103,6 +103,8 @@ bool Navigation::bake(const NavGeometry& geometry) {
             ok = false;
         }
     }
+    // The scene's obstacles carve before any agent binds, so every agent binds to the carved mesh.
+    syncObstacles();
     for (const auto& r : std::vector<Ref<NavMeshAgent>>(agents_))
         if (NavMeshAgent* a = r.get(); a && a->isLive()) a->bind();
     return ok;

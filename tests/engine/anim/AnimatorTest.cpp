@@ -345,3 +345,31 @@ TEST(Animator, ZeroLengthStateReadsOneAndEventsPassTheirArgument) {
     EXPECT_EQ(s.anim->currentState().normalisedTime, 1.0f);
     EXPECT_EQ(got, 2.5);
 }
+
+TEST(Animator, AStateEnteredPartWayFiresOnlyTheEventsAfterItsEntryTime) {
+    struct Case {
+        const char* name;
+        float normalisedTime;  // of "Open" (2 s); one update of 0.25 s follows
+        std::vector<std::string> fired;
+    };
+    const std::vector<Case> cases = {
+        {"entered at 0 counts its own instant", 0.0f, {"Creak"}},
+        {"entered exactly at an event's time skips it", 0.5f, {}},
+        {"entered before an event crosses it", 0.4375f, {"Slam"}},
+        {"entered past every event", 0.75f, {}},
+    };
+    for (const Case& k : cases) {
+        auto c = doorController();
+        c->addEvent("door_open", 0, "Creak").addEvent("door_open", 1.0f, "Slam");
+        DoorScene s(c);
+        auto* rx = s.door->add<Receiver>();
+        std::vector<std::string> fired;
+        rx->registerOperation("Creak", [&] { fired.push_back("Creak"); });
+        rx->registerOperation("Slam", [&] { fired.push_back("Slam"); });
+        s.anim->play("Open", 0, k.normalisedTime);
+        s.f.step(kDt);
+        s.f.ctx().setTimeScale(0);
+        s.f.steps(2, kDt);
+        EXPECT_EQ(fired, k.fired) << k.name;
+    }
+}

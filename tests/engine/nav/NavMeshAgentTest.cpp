@@ -206,6 +206,48 @@ TEST_F(AgentTest, StopBrakesAtTheAccelerationKeepsThePathAndResumes) {
     EXPECT_LT(flatDistance(a->transform().position(), {10, 0, 8}), 1e-3f);
 }
 
+TEST_F(AgentTest, StoppedAgentKeepsItsPathWithinTheStoppingDistanceAndArrivesOnResuming) {
+    NavMeshAgent* a = makeAgent({10, 0, -8});
+    a->setStoppingDistance(2);
+    a->setStopped(true);
+    ASSERT_TRUE(a->setDestination({10, 0, -7}));
+    const Vec3 held = a->transform().position();
+    f.steps(10, kDt);
+    EXPECT_TRUE(a->hasPath()) << "a stopped agent keeps its path";
+    EXPECT_EQ(a->velocity(), Vec3::zero());
+    EXPECT_EQ(a->transform().position(), held);
+    a->setStopped(false);
+    f.step(kDt);
+    EXPECT_FALSE(a->hasPath()) << "arrived: within the stopping distance";
+    EXPECT_EQ(a->transform().position(), held);
+}
+
+TEST_F(AgentTest, BindingSeesObstaclesPlacedBeforeIt) {
+    // A 2 m block over the spot where the agent is put, placed in the same frame just before it.
+    engine::Object* block = f.ctx().create("Block");
+    block->transform().setPosition({0, 1, 6});
+    block->add<engine::NavMeshObstacle>()->setSize({2, 2, 2});
+    NavMeshAgent* a = makeAgent({0, 0, 6});
+    ASSERT_TRUE(a->isOnNavMesh());
+    EXPECT_GT(flatDistance(a->meshPosition(), {0, 0, 6}), 0.9f) << "snapped out of the carve at once";
+
+    // Built in a scene together: the bake's binding comes after the carving.
+    testing_support::Fixture g;
+    NavMeshAgent* b = nullptr;
+    g.build([&](engine::Context& ctx) {
+        testing_support::buildBoxes(ctx, testing_support::navigationYard());
+        engine::Object* o = ctx.create("Block");
+        o->transform().setPosition({0, 1, 6});
+        o->add<engine::NavMeshObstacle>()->setSize({2, 2, 2});
+        engine::Object* k = ctx.create("Agent");
+        k->transform().setPosition({0, 0, 6});
+        b = k->add<NavMeshAgent>();
+    });
+    ASSERT_TRUE(b->isOnNavMesh());
+    EXPECT_GT(flatDistance(b->meshPosition(), {0, 0, 6}), 0.9f);
+    EXPECT_LT(Vec3::distance(b->transform().position(), b->meshPosition()), 1e-5f);
+}
+
 TEST_F(AgentTest, VelocitySetByCodeIsTheCurrentVelocity) {
     NavMeshAgent* a = makeAgent({10, 0, -8});
     ASSERT_TRUE(a->setDestination({10, 0, 8}));
@@ -281,7 +323,7 @@ TEST_F(AgentTest, PartialPathEndsStoppedWithThePathKept) {
     EXPECT_EQ(a->pathStatus(), NavPathStatus::Partial);
     EXPECT_EQ(a->velocity(), Vec3::zero());
     EXPECT_EQ(a->desiredVelocity(), Vec3::zero());
-    EXPECT_NEAR(a->remainingDistance(), 0.0f, 1e-3);
+    EXPECT_EQ(a->remainingDistance(), 0.0f);
     EXPECT_GT(a->transform().position().x, 13.5f) << "went to the floor's edge, not the stopping distance short";
 }
 
