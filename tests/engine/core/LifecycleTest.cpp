@@ -406,3 +406,29 @@ TEST(Lifecycle, DestroyImmediateFreesOnlyItsSubtreeAndSkipsNoUpdate) {
                           "victim.destroy", "self.still-readable", "after.update"}));
     EXPECT_EQ(f.ctx().objects().size(), 1u);
 }
+
+TEST(Lifecycle, FirstFrameQueueFollowsLivenessAndDrainsWhatJoinsDuringIt) {
+    Journal j;  // outlives the fixture, whose shutdown still writes to it
+    Fixture f;
+    Recorder* b = nullptr;
+    Recorder* d = nullptr;
+    f.build([&](Context& ctx) {
+        ctx.create("a")->add<Recorder>(j, "a");
+        b = ctx.create("b")->add<Recorder>(j, "b");
+        ctx.create("c")->add<Recorder>(j, "c");
+        d = ctx.create("d")->add<Recorder>(j, "d");
+        d->setEnabled(false);
+    });
+    struct Enabler : Behaviour {
+        const char* className() const override { return "Enabler"; }
+        void onStart() override { target->setEnabled(true); }
+        Recorder* target = nullptr;
+    };
+    f.ctx().find("a")->add<Enabler>()->target = d;
+    b->setEnabled(false);  // leaves the queue...
+    b->setEnabled(true);   // ...and joins again at its end
+    j.clear();
+    f.step();
+    EXPECT_EQ(j, (Journal{"a.start", "c.start", "d.enable", "b.start", "d.start", "a.update", "b.update", "c.update",
+                          "d.update"}));
+}

@@ -133,3 +133,28 @@ TEST(SceneUnload, SwitchedOffNoticesComeFirstThenDestroyedNoticesInCreationOrder
     EXPECT_EQ(journal, (std::vector<std::string>{"a.disable", "b.disable", "a-child.disable", "a.destroy", "b.destroy",
                                                  "a-child.destroy"}));
 }
+
+TEST_F(ScenesFixture, ZeroLoadTimeSwitchesAtTheFirstFrameEndAndTheRequestingFrameRunsOn) {
+    scenes().load("Menu");
+    f.step();
+    struct Requester : Behaviour {
+        const char* className() const override { return "Requester"; }
+        void onUpdate() override {
+            if (!op) op = context().system<Scenes>().loadInBackground("Game");
+        }
+        void onLateUpdate() override { lateSeen = op && !op->isDone(); }
+        std::shared_ptr<SceneLoad> op;
+        bool lateSeen = false;
+    };
+    scenes().setLoadTime(0);
+    Object* keeper = f.ctx().create("keeper");
+    f.ctx().keepAcrossLoads(keeper);
+    auto* r = keeper->add<Requester>();
+    f.step();  // starts here; the request comes in phase 5
+    ASSERT_TRUE(r->op);
+    EXPECT_TRUE(r->lateSeen);  // the rest of the frame still ran in the old scene
+    EXPECT_TRUE(r->op->isDone());
+    EXPECT_FLOAT_EQ(r->op->progress(), 1.0f);
+    EXPECT_EQ(scenes().activeScene(), "Game");
+    EXPECT_EQ(f.ctx().find("menu"), nullptr);
+}
