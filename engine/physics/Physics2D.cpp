@@ -18,6 +18,7 @@ struct Physics::World2D {
         Object* object = nullptr;
         RigidBody2D* body = nullptr;
         std::vector<CircleCollider2D*> circles;
+        std::vector<float> radii;  // as built, so a scale change rebuilds the circle
         b2Body* b = nullptr;
         Vec2 written;  // the position last read from or pushed to the world
     };
@@ -132,6 +133,9 @@ void Physics::changed2D() {
 
 void Physics::sync2D() {
     World2D& w = *world2D_;
+    for (auto& [key, e] : w.entries)
+        for (size_t i = 0; i < e.circles.size() && !w.dirty; ++i)
+            if (e.circles[i] && e.circles[i]->radius() != e.radii[i]) w.dirty = true;
     if (w.dirty) {
         w.dirty = false;
         for (auto& [key, e] : w.entries) {
@@ -153,6 +157,7 @@ void Physics::sync2D() {
                 auto& e = w.entries[c->object().creationIndex()];
                 e.object = &c->object();
                 e.circles.push_back(c);
+                e.radii.push_back(c->radius());
             }
         for (auto& [key, e] : w.entries) {
             b2BodyDef def;
@@ -166,9 +171,9 @@ void Physics::sync2D() {
             def.fixedRotation = true;
             e.b = w.world.CreateBody(&def);
             e.written = {p.x, p.y};
-            for (CircleCollider2D* c : e.circles) {
+            for (float radius : e.radii) {
                 b2CircleShape circle;
-                circle.m_radius = std::max(c->radius(), 0.001f);
+                circle.m_radius = std::max(radius, 0.001f);
                 b2FixtureDef fd;
                 fd.shape = &circle;
                 fd.density = 1;

@@ -324,6 +324,11 @@ TEST(Drops2D, CirclesFallCollideAndKeepTheirDepth) {
     EXPECT_EQ(drop->transform().position().z, 7.0f);
     EXPECT_NEAR(Quat::angle(drop->transform().rotation(), Quat::euler(0, 30, 0)), 0, 1e-3f);
     EXPECT_EQ(basin->transform().position(), Vec3(0, 0, 5));
+    EXPECT_NEAR(drop->transform().position().y, 1.0f, 0.1f);
+    // A larger scale makes a larger circle: the drop settles higher.
+    drop->transform().setLocalScale({2, 2, 1});
+    f.steps(100, kOneStep);
+    EXPECT_NEAR(drop->transform().position().y, 1.5f, 0.1f);
     // The 3D gravity does not reach the 2D world.
     f.ctx().system<Physics>().setGravity({0, 0, 0});
     drop->transform().setPosition({10, 3, 7});

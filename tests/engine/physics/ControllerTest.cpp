@@ -99,7 +99,7 @@ TEST_F(ControllerScene, ClimbsStepsUpToTheOffsetOnly) {
         float height;
         bool climbs;
     };
-    for (Case c : {Case{0.2f, true}, Case{0.28f, true}, Case{0.45f, false}}) {
+    for (Case c : {Case{0.2f, true}, Case{0.28f, true}, Case{0.29f, true}, Case{0.32f, false}, Case{0.45f, false}}) {
         SCOPED_TRACE(c.height);
         build([&](Context& ctx) { makeBox(ctx, "Step", {0, c.height * 0.5f, 6}, {6, c.height, 8}); });
         walk({0, 0, 1}, 3, 1.5f);
@@ -108,7 +108,8 @@ TEST_F(ControllerScene, ClimbsStepsUpToTheOffsetOnly) {
             EXPECT_NEAR(feet().y, c.height + cc->skinWidth(), 0.02f);
             EXPECT_TRUE(cc->isGrounded());
         } else {
-            EXPECT_LT(feet().z, 2.0f - 0.5f);
+            // Short of the face; near the offset the rounded bottom may rest on the edge.
+            EXPECT_LT(feet().z, 2.0f - 0.4f);
             EXPECT_LT(feet().y, 0.2f);
         }
     }
@@ -119,7 +120,7 @@ TEST_F(ControllerScene, StopsAtASlopeSteeperThanTheLimit) {
         float degrees;
         bool climbs;
     };
-    for (Case c : {Case{30, true}, Case{60, false}}) {
+    for (Case c : {Case{30, true}, Case{42, true}, Case{48, false}, Case{60, false}}) {
         SCOPED_TRACE(c.degrees);
         build([&](Context& ctx) {
             // A long slab tilted up toward +z, its foot near z = 2.
