@@ -158,9 +158,9 @@ public:
     Object* find(std::string_view name) const;
     /// Snapshot of the behaviours on an object and its active descendants.
     std::vector<Ref<Behaviour>> behavioursIn(Object* object) const;
-    /// Every live object of the run, in creation order.
+    /// Every object of the run not yet freed, in creation order: destroyed ones (alive() false) stay until phase 12.
     const std::vector<Object*>& objects() const { return objects_; }
-    /// Every live component of the run, in creation order.
+    /// Every component of the run not yet freed, in creation order: destroyed ones (alive() false) stay until phase 12.
     const std::vector<Component*>& components() const { return components_; }
 
     // ---- templates ----

@@ -241,6 +241,7 @@ public:
     /// The object itself, then upward.
     template <class T>
     T* getInParent() const;
+    /// Every component not yet freed, in the order added: destroyed ones (alive() false) stay until phase 12.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
