@@ -3,8 +3,9 @@
 //
 // Updated by the Animation facility in phase 8 (live machines, creation order) with Δt = scaled delta ×
 // speed. One update: (a) apply the pending play request, else (b) take the first transition whose conditions
-// hold (any-state ones first); (c) advance the state time by Δt × state speed; (d) fire the clip events crossed;
-// (e) pose the bound child transforms and move the object by the root track's increment.
+// hold (any-state ones first); (c) advance the state time by Δt × state speed; (d) fire the clip events crossed,
+// previous < t <= current (an event at 0 also when the state was entered at 0); (e) pose the bound child
+// transforms and move the object by the root track's increment.
 #include <cstdint>
 #include <memory>
 #include <optional>

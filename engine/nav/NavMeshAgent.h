@@ -48,7 +48,8 @@ public:
     bool updateRotation() const { return updateRotation_; }
     void setUpdateRotation(bool on) { updateRotation_ = on; }
 
-    /// Stopped: no steering, the velocity brakes at the acceleration to zero, the path is kept.
+    /// Stopped: no steering, the velocity brakes at the acceleration to zero, the path is kept (also within
+    /// the stopping distance: the agent arrives once resumed).
     bool isStopped() const { return stopped_; }
     void setStopped(bool stopped);
 
