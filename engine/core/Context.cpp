@@ -449,29 +449,39 @@ Object* Context::instantiate(const std::string& name, Vec3 position, Quat rotati
         return nullptr;
     }
     TemplateBuilder builder = it->second;
+    const uint64_t firstNew = creationCounter_;
     ++buildDepth_;
     Object* root = builder(*this);
     --buildDepth_;
-    if (!root || root->dead_) return nullptr;
-    if (parent) root->setParent(parent, false);
-    root->transform().setPositionAndRotation(position, rotation);
+    if (root && !root->dead_) {
+        if (parent) root->setParent(parent, false);
+        root->transform().setPositionAndRotation(position, rotation);
+    }
     if (!building()) {
-        // The subtree was made without notices: fix activation, then notices in pre-order.
-        std::vector<Object*> subtree;
-        preOrder(root, subtree);
-        for (Object* o : subtree) {
-            const bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;
-            o->activeInHierarchy_ = o->activeSelf_ && parentActive;
-        }
-        for (Object* o : subtree) {
-            if (o->dead_ || !o->activeInHierarchy_) continue;
-            for (size_t i = 0; i < o->components_.size(); ++i) {
-                runCreation(o->components_[i].get());
-                if (o->dead_) break;
+        // The objects were made without notices: the returned root's subtree first, then any other new root
+        // the builder left (a nested template it did not attach), each fixing activation, then pre-order notices.
+        std::vector<Object*> roots;
+        if (root && !root->dead_) roots.push_back(root);
+        for (Object* o : std::vector<Object*>(objects_))
+            if (o->creationIndex_ > firstNew && !o->parent_ && !o->dead_ && o != root) roots.push_back(o);
+        for (Object* r : roots) {
+            if (r->dead_) continue;
+            std::vector<Object*> subtree;
+            preOrder(r, subtree);
+            for (Object* o : subtree) {
+                const bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;
+                o->activeInHierarchy_ = o->activeSelf_ && parentActive;
+            }
+            for (Object* o : subtree) {
+                if (o->dead_ || !o->activeInHierarchy_) continue;
+                for (size_t i = 0; i < o->components_.size(); ++i) {
+                    runCreation(o->components_[i].get());
+                    if (o->dead_) break;
+                }
             }
         }
     }
-    return root;
+    return root && !root->dead_ ? root : nullptr;
 }
 
 // ---- scene build ----

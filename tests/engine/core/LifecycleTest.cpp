@@ -283,6 +283,17 @@ TEST(Lifecycle, TemplatesRunNoticesInPreOrderAfterPlacement) {
     EXPECT_EQ(seenAtCreate, Vec3(1, 2, 3));
     EXPECT_EQ(f.ctx().instantiate("nothing", {}, {}), nullptr);
     EXPECT_TRUE(f.hasLog(LogLevel::Error, "No template named \"nothing\""));
+
+    // A template that makes another without attaching it: both get their notices.
+    f.ctx().registerTemplate("pair", [&](Context& ctx) {
+        ctx.instantiate("crate", {5, 0, 0}, Quat::identity());
+        Object* root = ctx.create("pair");
+        root->add<Recorder>(j, "pair");
+        return root;
+    });
+    j.clear();
+    ASSERT_NE(f.ctx().instantiate("pair", {}, Quat::identity()), nullptr);
+    EXPECT_EQ(j, (Journal{"pair.create", "pair.enable", "root.create", "root.enable", "lid.create", "lid.enable"}));
 }
 
 TEST(Lifecycle, DelayedDestroyWaitsScaledTimeAndSurvivesDeactivation) {
