@@ -15,8 +15,14 @@ namespace {
 class HitCounter : public Behaviour {
 public:
     const char* className() const override { return "HitCounter"; }
-    void onControllerHit(const ControllerHit& h) override { names.push_back(h.object ? h.object->name() : "<none>"); }
+    void onControllerHit(const ControllerHit& h) override {
+        names.push_back(h.object ? h.object->name() : "<none>");
+        all.push_back(h);
+        feetAtNotice.push_back(object().transform().position());
+    }
     std::vector<std::string> names;
+    std::vector<ControllerHit> all;
+    std::vector<Vec3> feetAtNotice;
 };
 
 /// A floor and a player whose capsule (height 2, radius 0.5) stands on it; extras are added by each test.
@@ -157,6 +163,21 @@ TEST_F(ControllerScene, PairIgnoreAndLayerMatrixLetItPassACrate) {
         walk({0, 0, 1}, 3, 1.5f);
         if (filter == Filter::None) {
             EXPECT_LT(feet().z, 2 - 0.75f - 0.5f + 0.01f);
+            // The notice names the crate's body and the move, and comes after the pose is applied.
+            hits->names.clear();
+            hits->all.clear();
+            hits->feetAtNotice.clear();
+            cc->move({0, 0, 0.1f});
+            EXPECT_EQ(hits->names, (std::vector<std::string>{"Crate", "Floor"}));
+            const ControllerHit& h = hits->all.front();
+            EXPECT_EQ(h.body.get(), crate->get<RigidBody>());
+            EXPECT_EQ(h.collider.get(), crate->get<Collider>());
+            EXPECT_EQ(h.controller.get(), cc);
+            EXPECT_NEAR(h.moveLength, 0.1f, 1e-6f);
+            EXPECT_NEAR(h.moveDirection.z, 1.0f, 1e-6f);
+            EXPECT_LT(h.normal.z, -0.9f);
+            EXPECT_NEAR(h.point.z, 2 - 0.75f, 0.02f);
+            EXPECT_EQ(hits->feetAtNotice.front(), feet());
             // It blocks the controller but is never pushed by it.
             EXPECT_NEAR(crate->transform().position().z, crateStart.z, 0.02f);
         } else {

@@ -77,6 +77,8 @@ TEST_F(QueryScene, RaysAndSweepsFollowTheOrderAndStartRules) {
         {"zero distance hits nothing", {0, 1, -3}, {0, 0, 1}, 0, kAllLayers, QueryTriggers::UseGlobal, true, 0, {}},
         {"sweep starting in the capsule leaves it out", {0, 1, 0}, {0, 0, 1}, 8, kDefaultQueryMask, QueryTriggers::UseGlobal, true,
          0.3f, {"Trigger", "Wall"}},
+        {"sweep ties by creation order", {0, 1, 8}, {0, 0, 1}, 10, kDefaultQueryMask, QueryTriggers::UseGlobal, true, 0.2f,
+         {"TieFirst", "TieSecond"}},
         {"sweep from behind", {0, 1, -3}, {0, 0, 1}, 10, kDefaultQueryMask, QueryTriggers::UseGlobal, true, 0.3f,
          {"Capsule", "Trigger", "Wall"}},
         {"sweep starting in contact with the wall leaves it out", {0, 1, 5.6f}, {0, 0, 1}, 3, kDefaultQueryMask,
