@@ -42,7 +42,8 @@ public:
     bool navigationOptOut() const { return navigationOptOut_; }
     void setNavigationOptOut(bool on) { navigationOptOut_ = on; }
 
-    /// The live body on this object or, failing that, on the nearest ancestor; nullptr when none.
+    /// The body on this object or, failing that, on the nearest ancestor (switched off or not); nullptr when none.
+    /// A switched-off body is out of the world: its colliders then stand as static ones.
     RigidBody* attachedBody() const;
     /// Exact world-space bounds from the shape and the object's world transform, whatever the enabled state.
     virtual Bounds worldBounds() const = 0;
