@@ -147,6 +147,23 @@ TEST(Bodies, KinematicSwitchConstraintsAndReactivation) {
     EXPECT_NEAR(body->velocity().x, 1, 1e-4f);
 }
 
+TEST(Bodies, ABodyMadeDynamicAgainLandsOnTheFloorAndSleeps) {
+    Fixture f;
+    RigidBody* body = nullptr;
+    f.build([&](Context& ctx) {
+        testing_support::makeFloor(ctx);
+        body = testing_support::makeDynamicBox(ctx, "Held", {0, 3, 0}, {1, 1, 1})->get<RigidBody>();
+        body->setKinematic(true);
+    });
+    f.steps(50, kOneStep);
+    EXPECT_FALSE(body->isSleeping());
+    EXPECT_EQ(body->transform().position().y, 3.0f);
+    body->setKinematic(false);
+    EXPECT_EQ(body->velocity(), Vec3::zero());
+    ASSERT_TRUE(f.stepUntil([&] { return body->isSleeping(); }, 600, kOneStep));
+    EXPECT_NEAR(body->transform().position().y, 0.5f, 0.03f);
+}
+
 TEST(Bodies, KinematicMovesPushDynamicBodies) {
     Fixture f;
     RigidBody *pusher = nullptr, *ball = nullptr;
