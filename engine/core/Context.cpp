@@ -38,7 +38,6 @@ Context::~Context() {
     for (Object* o : std::vector<Object*>(objects_))
         if (o->alive() && !o->parent()) destroy(o);
     scheduler_.reset();
-    graveyard_.clear();
     owned_.clear();
     objects_.clear();
     components_.clear();

@@ -255,7 +255,6 @@ private:
     /// Bumped whenever components_ loses entries, so a pass over it can find its place again.
     uint64_t compactions_ = 0;
     std::vector<std::unique_ptr<Object>> owned_;
-    std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     struct StartEntry {
         Component* component;
