@@ -11,26 +11,26 @@ namespace engine {
 
 namespace {
 
-// A parsed format spec: "F<n>" fixed decimals, "D<n>" zero-padded integer digits.
-struct Spec {
+// A parsed placeholder format: "F<n>" fixed decimals, "D<n>" zero-padded integer digits.
+struct NumberFormat {
     char kind = 0;
     int digits = -1;
 };
 
 constexpr int kMaxDigits = 60;
 
-std::optional<Spec> parseSpec(std::string_view s) {
-    if (s.empty()) return Spec{};
+std::optional<NumberFormat> parseFormat(std::string_view s) {
+    if (s.empty()) return NumberFormat{};
     const char k = s[0] == 'f' ? 'F' : (s[0] == 'd' ? 'D' : s[0]);
     if (k != 'F' && k != 'D') return std::nullopt;
-    Spec spec{k, -1};
+    NumberFormat fmt{k, -1};
     if (s.size() > 1) {
         int n = 0;
         const auto r = std::from_chars(s.data() + 1, s.data() + s.size(), n);
         if (r.ec != std::errc() || r.ptr != s.data() + s.size() || n < 0 || n > kMaxDigits) return std::nullopt;
-        spec.digits = n;
+        fmt.digits = n;
     }
-    return spec;
+    return fmt;
 }
 
 template <class T>
@@ -62,36 +62,36 @@ std::string fixedText(T v, int decimals) {
 }
 
 template <class T>
-std::string floating(T v, const Spec& spec) {
-    if (spec.kind == 'F') return fixedText(v, spec.digits < 0 ? 2 : spec.digits);
+std::string floating(T v, const NumberFormat& fmt) {
+    if (fmt.kind == 'F') return fixedText(v, fmt.digits < 0 ? 2 : fmt.digits);
     return shortestText(v);
 }
 
 template <class T>
-std::string integer(T v, const Spec& spec) {
-    if (spec.kind == 'F') return fixedText(static_cast<double>(v), spec.digits < 0 ? 2 : spec.digits);
+std::string integer(T v, const NumberFormat& fmt) {
+    if (fmt.kind == 'F') return fixedText(static_cast<double>(v), fmt.digits < 0 ? 2 : fmt.digits);
     std::string digits = std::to_string(v);
-    if (spec.kind == 'D' && spec.digits > 0) {
+    if (fmt.kind == 'D' && fmt.digits > 0) {
         const bool negative = !digits.empty() && digits[0] == '-';
         const size_t have = digits.size() - (negative ? 1 : 0);
-        if (have < static_cast<size_t>(spec.digits))
-            digits.insert(negative ? 1 : 0, static_cast<size_t>(spec.digits) - have, '0');
+        if (have < static_cast<size_t>(fmt.digits))
+            digits.insert(negative ? 1 : 0, static_cast<size_t>(fmt.digits) - have, '0');
     }
     return digits;
 }
 
 // Vector and colour components default to two decimals.
-std::string component(float v, const Spec& spec) {
-    return spec.kind == 'F' ? fixedText(v, spec.digits < 0 ? 2 : spec.digits) : fixedText(v, 2);
+std::string component(float v, const NumberFormat& fmt) {
+    return fmt.kind == 'F' ? fixedText(v, fmt.digits < 0 ? 2 : fmt.digits) : fixedText(v, 2);
 }
 
-std::string render(const FormatArg& arg, const Spec& spec) {
+std::string render(const FormatArg& arg, const NumberFormat& fmt) {
     struct Visitor {
-        const Spec& spec;
-        std::string operator()(long long v) const { return integer(v, spec); }
-        std::string operator()(unsigned long long v) const { return integer(v, spec); }
-        std::string operator()(float v) const { return floating(v, spec); }
-        std::string operator()(double v) const { return floating(v, spec); }
+        const NumberFormat& fmt;
+        std::string operator()(long long v) const { return integer(v, fmt); }
+        std::string operator()(unsigned long long v) const { return integer(v, fmt); }
+        std::string operator()(float v) const { return floating(v, fmt); }
+        std::string operator()(double v) const { return floating(v, fmt); }
         std::string operator()(bool v) const { return v ? "True" : "False"; }
         std::string operator()(const std::string& v) const { return v; }
         std::string operator()(Vec2 v) const { return list("(", {v.x, v.y}); }
@@ -103,13 +103,13 @@ std::string render(const FormatArg& arg, const Spec& spec) {
             for (float v : values) {
                 if (!first) out.append(", ");
                 first = false;
-                out.append(component(v, spec));
+                out.append(component(v, fmt));
             }
             out.push_back(')');
             return out;
         }
     };
-    return std::visit(Visitor{spec}, arg.value);
+    return std::visit(Visitor{fmt}, arg.value);
 }
 
 }  // namespace
@@ -142,11 +142,11 @@ std::string formatArgs(std::string_view pattern, const std::vector<FormatArg>& a
         size_t index = 0;
         const auto r = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
         const bool indexOk = !indexText.empty() && r.ec == std::errc() && r.ptr == indexText.data() + indexText.size();
-        const auto spec = parseSpec(colon == std::string_view::npos ? std::string_view{} : body.substr(colon + 1));
-        if (!indexOk || index >= args.size() || !spec) {
+        const auto fmt = parseFormat(colon == std::string_view::npos ? std::string_view{} : body.substr(colon + 1));
+        if (!indexOk || index >= args.size() || !fmt) {
             out.append(pattern.substr(i, close - i + 1));
         } else {
-            out += render(args[index], *spec);
+            out += render(args[index], *fmt);
         }
         i = close + 1;
     }
