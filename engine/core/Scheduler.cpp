@@ -151,16 +151,21 @@ void Scheduler::invoke(Component* owner, const std::string& name, double delay) 
         context_.log().warning(format("{0} cannot call \"{1}\" after a non-finite delay", owner->className(), name));
         return;
     }
+    Entry e = scaledEntry(EntryKind::Invoke, delay);
+    e.owner = owner;
+    e.name = name;
+    frameWaits_.push_back(std::move(e));
+}
+
+Scheduler::Entry Scheduler::scaledEntry(EntryKind kind, double delay) {
     Entry e;
     e.order = ++counter_;
-    e.kind = EntryKind::Invoke;
+    e.kind = kind;
     e.wait = WaitKind::ScaledSeconds;
     e.beginFrame = context_.frameCount();
     e.beginClock = context_.time();
     e.seconds = delay;
-    e.owner = owner;
-    e.name = name;
-    frameWaits_.push_back(std::move(e));
+    return e;
 }
 
 void Scheduler::cancelInvoke(Component* owner, const std::string& name) {
@@ -180,13 +185,7 @@ bool Scheduler::isInvoking(const Component* owner, const std::string& name) cons
 }
 
 void Scheduler::destroyLater(Ref<Object> object, double delay) {
-    Entry e;
-    e.order = ++counter_;
-    e.kind = EntryKind::Destroy;
-    e.wait = WaitKind::ScaledSeconds;
-    e.beginFrame = context_.frameCount();
-    e.beginClock = context_.time();
-    e.seconds = delay;
+    Entry e = scaledEntry(EntryKind::Destroy, delay);
     e.target = std::move(object);
     frameWaits_.push_back(std::move(e));
 }

@@ -62,6 +62,8 @@ private:
         bool dead = false;
     };
 
+    /// An engine-owned entry due after delay scaled seconds (delayed calls, delayed destroys).
+    Entry scaledEntry(EntryKind kind, double delay);
     void resume(const std::shared_ptr<detail::SequenceRecord>& record);
     void finish(const std::shared_ptr<detail::SequenceRecord>& record);
     void drainReady();
