@@ -149,15 +149,7 @@ void NavMeshAgent::bind() {
     NavWorld* w = n.world();
     s.meshEpoch = n.meshEpoch();
     const Vec3 at = transform().position() - Vec3::up() * baseOffset_;
-    Vec3 point;
-    if (w && at.isFinite()) s.ref = w->nearest(at, kNavAgentExtents, point);
-    if (!s.ref) {
-        clearPath();
-        velocity_ = desiredVelocity_ = Vec3::zero();
-        context().log().warning(format("NavMeshAgent on '{0}' is not on the navigation mesh", object().name()));
-        return;
-    }
-    position_ = point;
+    if (!snapTo(w, at)) return;
     writeTransform();
     // A new mesh (a bake with the agent live, a re-bind after code moved it) invalidates the corridor.
     if (s.hasPath || s.pending) plan(destination_, true);
@@ -299,21 +291,26 @@ void NavMeshAgent::computeCorners() {
     for (int i = 0; i < n; ++i) s.corners.push_back(navVec(&s.cornerBuf[static_cast<size_t>(i) * 3]));
 }
 
+bool NavMeshAgent::snapTo(NavWorld* w, Vec3 at) {
+    State& s = *state_;
+    Vec3 point;
+    s.ref = w && at.isFinite() ? w->nearest(at, kNavAgentExtents, point) : 0;
+    if (!s.ref) {
+        clearPath();
+        velocity_ = desiredVelocity_ = Vec3::zero();
+        context().log().warning(format("NavMeshAgent on '{0}' is not on the navigation mesh", object().name()));
+        return false;
+    }
+    position_ = point;
+    return true;
+}
+
 void NavMeshAgent::syncMesh() {
     State& s = *state_;
     Navigation& n = nav();
     if (s.meshEpoch == n.meshEpoch()) return;
     s.meshEpoch = n.meshEpoch();
-    NavWorld* w = n.world();
-    Vec3 point;
-    s.ref = w ? w->nearest(position_, kNavAgentExtents, point) : 0;
-    if (!s.ref) {
-        clearPath();
-        velocity_ = desiredVelocity_ = Vec3::zero();
-        context().log().warning(format("NavMeshAgent on '{0}' is not on the navigation mesh", object().name()));
-        return;
-    }
-    position_ = point;
+    if (!snapTo(n.world(), position_)) return;
     if (s.hasPath || s.pending) plan(destination_, true);
 }
 

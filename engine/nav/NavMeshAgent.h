@@ -113,6 +113,8 @@ private:
     void followPath(float dt);
     void computeCorners();
     void syncMesh();
+    /// Binds to the nearest polygon around at; off the mesh (path cleared, warning) when there is none.
+    bool snapTo(NavWorld* world, Vec3 at);
     bool moveOnSurface(Vec3 to);
     void coast(float dt);
     void turn(float dt);
