@@ -34,9 +34,12 @@ private:
 int main(int argc, char** argv) {
     engine::AppOptions options = engine::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.ok) {
-        std::fprintf(stderr, "hollowmaw: %s\n", options.error.c_str());
-        std::fprintf(stderr, "usage: hollowmaw [--seed N] [--frames N] [--set name=value] [--settings-dir DIR]\n");
+        std::fprintf(stderr, "hollowmaw: %s\n%s", options.error.c_str(), engine::usageText("hollowmaw").c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(engine::usageText("hollowmaw").c_str(), stdout);
+        return 0;
     }
     engine::Application app(options, engine::Settings::defaultDirectory());
     auto& scenes = app.context().system<engine::Scenes>();

@@ -1,67 +1,121 @@
 #include "engine/app/Application.h"
 
-#include <chrono>
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 
 namespace engine {
 
 namespace {
+
 bool parseNumber(const std::string& text, uint64_t& out) {
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && p == text.data() + text.size();
 }
+
+// A frame budget beyond this is a typing slip, not a run anyone waits for.
+constexpr uint64_t kMaxFrames = 100000000;
+
 }  // namespace
+
+const std::vector<AppOption>& appOptions() {
+    static const std::vector<AppOption> options = {
+        {"--seed", nullptr, "N", "seed the run's random generator (default: the wall clock, logged)",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             uint64_t n = 0;
+             if (!parseNumber(v, n)) return "--seed takes a whole number";
+             o.seed = n;
+             return "";
+         }},
+        {"--frames", nullptr, "N", "run N frames of 1/60 s, then stop (default 600; 0 runs none)",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             uint64_t n = 0;
+             if (!parseNumber(v, n) || n > kMaxFrames) return "--frames takes a whole number up to 100000000";
+             o.frames = static_cast<int>(n);
+             return "";
+         }},
+        {"--set", nullptr, "NAME=VALUE", "set an engine setting (see below); may be repeated",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             const auto eq = v.find('=');
+             if (eq == std::string::npos || eq == 0) return "--set takes name=value";
+             o.engineSettings[v.substr(0, eq)] = v.substr(eq + 1);
+             return "";
+         }},
+        {"--settings-dir", nullptr, "DIR", "keep the stored settings in DIR",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             o.settingsDirectory = v;
+             return "";
+         }},
+        {"--help", "-h", nullptr, "print this help and exit",
+         [](AppOptions& o, const std::string&) -> std::string {
+             o.help = true;
+             return "";
+         }},
+    };
+    return options;
+}
+
+const std::vector<EngineSettingInfo>& knownEngineSettings() {
+    static const std::vector<EngineSettingInfo> settings = {
+        {"ads", "offline|simulated", "the advert provider (default offline)"},
+        {"weblinks", "record|launch", "record opened links only, or launch xdg-open (default record)"},
+    };
+    return settings;
+}
 
 AppOptions parseArguments(const std::vector<std::string>& args) {
     AppOptions o;
+    const auto& table = appOptions();
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                o.ok = false;
-                o.error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--seed") {
-            uint64_t n = 0;
-            if (!value(v)) break;
-            if (!parseNumber(v, n)) {
-                o.ok = false;
-                o.error = "--seed takes a whole number";
-                break;
-            }
-            o.seed = n;
-        } else if (a == "--frames") {
-            uint64_t n = 0;
-            if (!value(v)) break;
-            if (!parseNumber(v, n) || n > 100000000) {
-                o.ok = false;
-                o.error = "--frames takes a whole number";
-                break;
-            }
-            o.frames = static_cast<int>(n);
-        } else if (a == "--set") {
-            if (!value(v)) break;
-            auto eq = v.find('=');
-            if (eq == std::string::npos || eq == 0) {
-                o.ok = false;
-                o.error = "--set takes name=value";
-                break;
-            }
-            o.engineSettings[v.substr(0, eq)] = v.substr(eq + 1);
-        } else if (a == "--settings-dir") {
-            if (!value(o.settingsDirectory)) break;
-        } else {
+        const auto it = std::find_if(table.begin(), table.end(), [&](const AppOption& opt) {
+            return a == opt.name || (opt.shortName && a == opt.shortName);
+        });
+        if (it == table.end()) {
             o.ok = false;
             o.error = "unknown argument: " + a;
             break;
         }
+        std::string value;
+        if (it->valueName) {
+            if (i + 1 >= args.size()) {
+                o.ok = false;
+                o.error = a + " needs a value";
+                break;
+            }
+            value = args[++i];
+        }
+        std::string error = it->apply(o, value);
+        if (!error.empty()) {
+            o.ok = false;
+            o.error = std::move(error);
+            break;
+        }
     }
     return o;
+}
+
+std::string usageText(const std::string& program) {
+    std::string text = "usage: " + program;
+    for (const AppOption& opt : appOptions()) {
+        text += " [";
+        text += opt.name;
+        if (opt.valueName) text += std::string(" ") + opt.valueName;
+        text += "]";
+    }
+    text += "\n\noptions:\n";
+    auto column = [&](std::string left, const char* help) {
+        left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
+        text += "  " + left + help + "\n";
+    };
+    for (const AppOption& opt : appOptions()) {
+        std::string left = opt.shortName ? std::string(opt.shortName) + ", " + opt.name : std::string(opt.name);
+        if (opt.valueName) left += std::string(" ") + opt.valueName;
+        column(std::move(left), opt.help);
+    }
+    text += "\nengine settings for --set:\n";
+    for (const EngineSettingInfo& s : knownEngineSettings()) column(std::string(s.name) + "=" + s.values, s.help);
+    return text;
 }
 
 Application::Application(AppOptions options, std::string settingsDirectory) : options_(std::move(options)) {
@@ -74,9 +128,18 @@ Application::Application(AppOptions options, std::string settingsDirectory) : op
     c.echoLog = true;
     context_ = std::make_unique<Context>(std::move(c));
     context_->log().info(format("Seed {0}", context_->options().seed));
+    const auto& known = knownEngineSettings();
+    for (const auto& [name, value] : options_.engineSettings) {
+        const bool isKnown = std::any_of(known.begin(), known.end(), [&](const EngineSettingInfo& s) { return name == s.name; });
+        if (isKnown) continue;
+        std::string names;
+        for (const EngineSettingInfo& s : known) names += (names.empty() ? "" : ", ") + std::string(s.name);
+        context_->log().warning(format("Unknown engine setting \"{0}\" in --set (known: {1}); it has no effect", name, names));
+    }
 }
 
 int Application::runHeadless() {
+    if (options_.frames <= 0) return 0;
     // The first frame has a real delta of 0, as a windowed run's would.
     context_->step(0);
     for (int i = 1; i < options_.frames && !context_->quitRequested(); ++i) context_->step(1.0 / 60.0);

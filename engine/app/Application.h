@@ -14,26 +14,56 @@ namespace engine {
 struct AppOptions {
     /// From --seed N; otherwise the wall clock seeds the run (and the seed is logged).
     std::optional<uint64_t> seed;
-    /// From --frames N: a headless run of N frames of 1/60 s, as fast as the machine goes.
+    /// From --frames N: a headless run of N frames of 1/60 s, as fast as the machine goes; 0 runs none.
     int frames = 600;
     /// From --set name=value (for example --set ads=simulated).
     std::map<std::string, std::string> engineSettings;
     /// From --settings-dir DIR; otherwise the default settings directory.
     std::string settingsDirectory;
+    /// From --help or -h: the caller prints usageText() and exits 0 without running.
+    bool help = false;
     bool ok = true;
     std::string error;
 };
 
-/// Unknown arguments make ok false with a message; nothing is thrown.
+/// One command-line option. Adding an option is one row in appOptions() plus its field in AppOptions.
+struct AppOption {
+    const char* name;       ///< "--frames"
+    const char* shortName;  ///< "-h", or nullptr
+    const char* valueName;  ///< "N" for an option that takes a value, nullptr for a flag
+    const char* help;       ///< one line for the usage text
+    /// Applies the value (empty for a flag) to the options; returns an error text, empty when accepted.
+    std::string (*apply)(AppOptions& options, const std::string& value);
+};
+
+/// The application's options, in the order the usage text lists them.
+const std::vector<AppOption>& appOptions();
+
+/// An engine setting that --set understands, with its values and what it chooses.
+struct EngineSettingInfo {
+    const char* name;
+    const char* values;
+    const char* help;
+};
+
+/// The engine settings read by the engine's facilities; --set with another name logs a warning.
+const std::vector<EngineSettingInfo>& knownEngineSettings();
+
+/// Parses the arguments (without the program name) by appOptions(). A bad argument makes ok false with a
+/// message and stops the parse; nothing is thrown.
 AppOptions parseArguments(const std::vector<std::string>& args);
+
+/// The usage text: one line per option from appOptions(), then the engine settings for --set.
+std::string usageText(const std::string& program);
 
 class Application {
 public:
     /// Makes the run's context: seeded from --seed or the wall clock (the seed is logged), log echoed to stderr,
-    /// settings in --settings-dir or else settingsDirectory.
+    /// settings in --settings-dir or else settingsDirectory. Each unknown --set name is logged as a warning.
     Application(AppOptions options, std::string settingsDirectory);
     Context& context() { return *context_; }
-    /// Steps the context until quit is requested or the frame budget is spent; returns the exit code.
+    /// Steps the context until quit is requested or the frame budget is spent (none for --frames 0);
+    /// returns the exit code.
     int runHeadless();
 
 private:

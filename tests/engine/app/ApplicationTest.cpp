@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/Application.h"
+
+using namespace engine;
+
+namespace {
+
+struct ArgsCase {
+    std::vector<std::string> args;
+    bool ok;
+    std::string error;  // when refused
+};
+
+class CommandLine : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(CommandLine, AcceptsOrNamesTheFault) {
+    const ArgsCase& c = GetParam();
+    const AppOptions o = parseArguments(c.args);
+    EXPECT_EQ(o.ok, c.ok);
+    EXPECT_EQ(o.error, c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    ::testing::Values(ArgsCase{{}, true, ""}, ArgsCase{{"--frames", "0"}, true, ""},
+                      ArgsCase{{"--seed", "18446744073709551615"}, true, ""},
+                      ArgsCase{{"--set", "ads=simulated", "--set", "weblinks="}, true, ""},
+                      ArgsCase{{"--bogus"}, false, "unknown argument: --bogus"},
+                      ArgsCase{{"--frames"}, false, "--frames needs a value"},
+                      ArgsCase{{"--frames", "-1"}, false, "--frames takes a whole number up to 100000000"},
+                      ArgsCase{{"--frames", "100000001"}, false, "--frames takes a whole number up to 100000000"},
+                      ArgsCase{{"--seed", "12x"}, false, "--seed takes a whole number"},
+                      ArgsCase{{"--set", "=simulated"}, false, "--set takes name=value"},
+                      ArgsCase{{"--set", "ads"}, false, "--set takes name=value"},
+                      ArgsCase{{"--settings-dir"}, false, "--settings-dir needs a value"}));
+
+TEST(CommandLine, ValuesLandInTheOptions) {
+    const AppOptions o = parseArguments(
+        {"--seed", "7", "--frames", "0", "--set", "ads=simulated", "--set", "ads=offline", "--settings-dir", "/tmp/x"});
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.frames, 0);
+    EXPECT_EQ(o.engineSettings, (std::map<std::string, std::string>{{"ads", "offline"}}));  // the last one wins
+    EXPECT_EQ(o.settingsDirectory, "/tmp/x");
+    EXPECT_FALSE(o.help);
+}
+
+TEST(CommandLine, HelpInEitherSpellingAsksForTheUsage) {
+    for (const char* flag : {"--help", "-h"}) {
+        const AppOptions o = parseArguments({"--frames", "3", flag});
+        EXPECT_TRUE(o.ok) << flag;
+        EXPECT_TRUE(o.help) << flag;
+    }
+}
+
+TEST(CommandLine, UsageListsEveryOptionAndEngineSetting) {
+    const std::string usage = usageText("hollowmaw");
+    EXPECT_EQ(usage.rfind("usage: hollowmaw [--seed N] [--frames N]", 0), 0u) << usage;
+    for (const AppOption& opt : appOptions()) {
+        EXPECT_NE(usage.find(opt.name), std::string::npos) << opt.name;
+        EXPECT_NE(usage.find(opt.help), std::string::npos) << opt.name;
+    }
+    EXPECT_NE(usage.find("  -h, --help"), std::string::npos) << usage;
+    for (const EngineSettingInfo& s : knownEngineSettings())
+        EXPECT_NE(usage.find(std::string(s.name) + "=" + s.values), std::string::npos) << s.name;
+}
+
+AppOptions run(std::vector<std::string> args) {
+    AppOptions o = parseArguments(args);
+    EXPECT_TRUE(o.ok) << o.error;
+    return o;
+}
+
+TEST(Application, RunsExactlyTheFramesAskedForAndNoneForZero) {
+    for (int frames : {0, 1, 5}) {
+        Application app(run({"--seed", "1", "--frames", std::to_string(frames)}), "");
+        EXPECT_EQ(app.runHeadless(), 0);
+        EXPECT_EQ(app.context().frameCount(), static_cast<uint64_t>(frames));
+    }
+}
+
+TEST(Application, StopsEarlyWhenQuitIsRequested) {
+    Application app(run({"--seed", "1", "--frames", "50"}), "");
+    app.context().requestQuit();
+    app.runHeadless();
+    EXPECT_EQ(app.context().frameCount(), 1u);
+}
+
+TEST(Application, WarnsOfAnUnknownEngineSettingOnly) {
+    Application app(run({"--seed", "1", "--set", "ads=offline", "--set", "weblinks=record", "--set", "adds=simulated"}), "");
+    const Log& log = app.context().log();
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.has(LogLevel::Warning,
+                        "Unknown engine setting \"adds\" in --set (known: ads, weblinks); it has no effect"));
+    EXPECT_TRUE(log.has(LogLevel::Info, "Seed 1"));
+}
+
+}  // namespace
