@@ -4,6 +4,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
 #include "game/player/PlayerMovement.h"
+#include "game/world/AudioZoneTrigger.h"
 
 namespace game {
 
@@ -24,9 +25,41 @@ void HideSpot::ExitHideSpot(engine::Object* player) {
     PlacePlayer(*player, *target);
     isPlayerHiding = false;
     ShowButton(false);
+    // Moved by hand, the player gives no reliable trigger notices: silence every zone now and, once the
+    // physics scene has him at the exit, fade in the zones that hold him there.
+    AudioZoneTrigger::ResetAllZones(context());
+    startSequence(RederiveAudioZones(player->ref()));
+}
+
+engine::Task HideSpot::RederiveAudioZones(engine::Ref<engine::Object> player) {
+    co_await engine::nextFrame();
+    if (const engine::Object* p = player.get()) AudioZoneTrigger::ForceTriggersAtPosition(context(), p->transform().position());
+}
+
+void HideSpot::ForceExitBeforeAttack(engine::Object* player) {
+    if (!player || !exitPosition) return;
+    if (engine::Button* button = hideButton.get()) {
+        button->fireClick();
+        return;
+    }
+    ExitHideSpot(player);
+}
+
+engine::Vec3 HideSpot::GetHidePosition() const {
+    const engine::Vec3 own = transform().position();
+    const engine::Object* inside = hidePosition.get();
+    if (!inside) return own;
+    const engine::Vec3 at = inside->transform().position();
+    return {at.x, own.y + 1, at.z};
 }
 
 void HideSpot::HideButton() { ShowButton(false); }
+
+void HideSpot::ResetForNewDay() {
+    isPlayerHiding = false;
+    ShowButton(false);
+    if (PlayerMovement* movement = playerMovement.get()) movement->SetHiding(false);
+}
 
 void HideSpot::PlacePlayer(engine::Object& player, const engine::Object& target) {
     auto* controller = player.get<engine::CharacterController>();

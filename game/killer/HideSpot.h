@@ -2,10 +2,13 @@
 // A hiding place such as a wardrobe. Entering moves the player to its hide position, leaving to its exit
 // position (position and yaw; the player keeps his own pitch and roll), with the character controller off
 // while he is moved and the physics scene synchronised at once. The interaction hub recognises it by the tag
-// "HideSpot" on its collider and enters and leaves it through the Hide/Exit button.
+// "HideSpot" on its collider and enters and leaves it through the Hide/Exit button. The killer is told
+// whether it saw him go in, and before a strike it forces him out through that same button.
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Sequence.h"
 
 namespace engine {
 class Button;
@@ -36,16 +39,26 @@ public:
     /// Freezes the player's movement, places him at hidePosition and shows the hide button. Nothing without
     /// the player or hidePosition.
     void EnterHideSpot(engine::Object* player);
-    /// Unfreezes the movement found at entry, places the player at exitPosition and hides the hide button.
-    /// Nothing without the player or exitPosition.
+    /// Unfreezes the movement found at entry, places the player at exitPosition and hides the hide button;
+    /// the ambient zones fall silent at once and, a frame later, fade in where he now stands. Nothing without
+    /// the player or exitPosition.
     void ExitHideSpot(engine::Object* player);
+    /// Before a strike: clicks the hide button as a touch would, so the hub lets the player out with its own
+    /// state in step; without a button, ExitHideSpot directly. Nothing without the player or exitPosition.
+    void ForceExitBeforeAttack(engine::Object* player);
+    /// Where the killer rushes the spot: hidePosition's x and z at the spot's own height plus 1 (the spot's
+    /// position without hidePosition).
+    engine::Vec3 GetHidePosition() const;
     /// Hides the hide button's object. No component calls it; scene bindings reach it as the named
     /// operation "HideButton".
     void HideButton();
+    /// The respawn: the spot is empty and the movement found at entry is free again; the player is not moved.
+    void ResetForNewDay();
 
 private:
     void PlacePlayer(engine::Object& player, const engine::Object& target);
     void ShowButton(bool on);
+    engine::Task RederiveAudioZones(engine::Ref<engine::Object> player);
 
     bool isPlayerHiding = false;
     engine::Ref<PlayerMovement> playerMovement;
