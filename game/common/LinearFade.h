@@ -13,6 +13,10 @@ namespace game {
 
 enum class FadeClock { Scaled, Real };
 
+// Sequences are awaited through a named handle (`awaited = startSequence(...); co_await awaited;`), never as
+// `co_await startSequence(...)`: the compiler we build with (GCC 12) destroys the temporaries of a co_await
+// expression twice, which corrupts the reference counts of the handles and weak references among them.
+
 /// A timed sequence: while elapsed < duration, elapsed grows by the frame delta of its clock (tested before
 /// adding), write(t) gets t = elapsed / duration clamped to 0..1 and the sequence waits one frame; then write(1)
 /// exactly. A duration of 0 or less (or not a number) writes 1 at once. Start it with the component that owns it.

@@ -105,6 +105,7 @@ void GameOverScreen::SwitchToEndCamera() {
 }
 
 engine::Task GameOverScreen::EndSequence(bool win) {
+    engine::SequenceHandle awaited;
     isShowing = true;
     if (engine::Object* player = playerObject.get()) context().destroy(player);
     if (engine::Object* killer = killerObject.get()) context().destroy(killer);
@@ -124,11 +125,14 @@ engine::Task GameOverScreen::EndSequence(bool win) {
     }
     SetObjectActive(other.get(), false);
 
-    co_await startSequence(FadeInImage(blackImage, kBlackFade));
+    awaited = startSequence(FadeInImage(blackImage, kBlackFade));
+    co_await awaited;
     co_await engine::realSeconds(kStepPause);
-    co_await startSequence(FadeInImage(mainImage, kImageFade));
+    awaited = startSequence(FadeInImage(mainImage, kImageFade));
+    co_await awaited;
     co_await engine::realSeconds(kStepPause);
-    co_await startSequence(AnimateText(shown));
+    awaited = startSequence(AnimateText(shown));
+    co_await awaited;
     co_await engine::realSeconds(kFinalPause);
 
     SetObjectActive(endScreenCanvas.get(), false);
@@ -137,11 +141,14 @@ engine::Task GameOverScreen::EndSequence(bool win) {
 }
 
 engine::Task GameOverScreen::FadeInImage(engine::Ref<engine::Image> image, float duration) {
+    engine::SequenceHandle awaited;
     if (!image) co_return;
-    co_await startSequence(LinearFade(context(), FadeClock::Real, duration, [image](float t) { SetAlpha(image.get(), t); }));
+    awaited = startSequence(LinearFade(context(), FadeClock::Real, duration, [image](float t) { SetAlpha(image.get(), t); }));
+    co_await awaited;
 }
 
 engine::Task GameOverScreen::AnimateText(engine::Ref<engine::Text> text) {
+    engine::SequenceHandle awaited;
     if (!text) co_return;
     if (engine::AudioSource* source = audioSource.get(); source && textAppearSound) source->playOneShot(textAppearSound, 1);
     const engine::Vec3 base = originalTextScale;
@@ -155,7 +162,8 @@ engine::Task GameOverScreen::AnimateText(engine::Ref<engine::Text> text) {
         label->transform().setLocalScale(base * (1 + (maxScale - 1) * std::min(1.0f, std::sqrt(p))));
         co_await engine::nextFrame();
     }
-    co_await startSequence(LinearFade(context(), FadeClock::Real, kTextFadeOut, [text](float t) { SetAlpha(text.get(), 1 - t); }));
+    awaited = startSequence(LinearFade(context(), FadeClock::Real, kTextFadeOut, [text](float t) { SetAlpha(text.get(), 1 - t); }));
+    co_await awaited;
 }
 
 }  // namespace game

@@ -34,12 +34,16 @@ void LoadingManager::UpdateUI(float progress) {
 }
 
 engine::Task LoadingManager::LoadingSequence() {
-    co_await startSequence(Fade(1, 0));
+    engine::SequenceHandle awaited;
+    awaited = startSequence(Fade(1, 0));
+    co_await awaited;
     if (engine::AudioSource* sound = ambientSound.get()) sound->play();
-    co_await startSequence(LoadSceneAsync());
+    awaited = startSequence(LoadSceneAsync());
+    co_await awaited;
 }
 
 engine::Task LoadingManager::LoadSceneAsync() {
+    engine::SequenceHandle awaited;
     float elapsed = 0;
     float displayed = 0;
     load_ = context().system<engine::Scenes>().loadInBackground(sceneToLoad_);
@@ -59,9 +63,11 @@ engine::Task LoadingManager::LoadSceneAsync() {
         if (load_->progress() >= kReadyProgress && elapsed >= minimumLoadTime) break;
         co_await engine::nextFrame();
     }
-    co_await startSequence(FillToComplete(displayed));
+    awaited = startSequence(FillToComplete(displayed));
+    co_await awaited;
     co_await engine::seconds(kPauseBeforeFadeOut);
-    co_await startSequence(Fade(0, 1));
+    awaited = startSequence(Fade(0, 1));
+    co_await awaited;
     load_->allowActivation = true;
 }
 
@@ -76,9 +82,11 @@ engine::Task LoadingManager::FillToComplete(float from) {
 }
 
 engine::Task LoadingManager::Fade(float fromAlpha, float toAlpha) {
+    engine::SequenceHandle awaited;
     if (engine::Image* panel = fadePanel.get()) panel->object().setActive(true);
-    co_await startSequence(LinearFade(context(), FadeClock::Scaled, fadeDuration,
-                                      [this, fromAlpha, toAlpha](float t) { SetFadeAlpha(fromAlpha + (toAlpha - fromAlpha) * t); }));
+    awaited = startSequence(LinearFade(context(), FadeClock::Scaled, fadeDuration,
+                                          [this, fromAlpha, toAlpha](float t) { SetFadeAlpha(fromAlpha + (toAlpha - fromAlpha) * t); }));
+    co_await awaited;
     if (engine::Image* panel = fadePanel.get(); panel && toAlpha <= 0) panel->object().setActive(false);
 }
 
