@@ -50,6 +50,82 @@ bool NavGeometry::addBox(const Mat4& localToWorld, Vec3 localCentre, Vec3 localS
     return true;
 }
 
+bool NavGeometry::addCapsule(const Mat4& localToWorld, Vec3 localCentre, float radius, float height, int axis) {
+    if (!finite(localToWorld) || !localCentre.isFinite() || !std::isfinite(radius) || !std::isfinite(height) ||
+        radius <= 0 || axis < 0 || axis > 2)
+        return false;
+    // Rings of latitude from the top pole to the bottom one; a straight part adds a second equator.
+    constexpr int kSegments = 12;
+    constexpr int kCapRings = 3;
+    const float half = std::max(0.0f, height * 0.5f - radius);
+    auto local = [&](float along, float u, float v) {
+        // along the axis, then the two other axes in cyclic order
+        Vec3 p = localCentre;
+        float* c[3] = {&p.x, &p.y, &p.z};
+        *c[axis] += along;
+        *c[(axis + 1) % 3] += u;
+        *c[(axis + 2) % 3] += v;
+        return p;
+    };
+    const int base = static_cast<int>(vertices.size());
+    vertices.push_back(localToWorld.transformPoint(local(half + radius, 0, 0)));
+    // Latitudes of the rings: top cap from near the pole down to the equator, bottom cap back out.
+    struct Ring {
+        float along, r;
+    };
+    std::vector<Ring> rings;
+    for (int i = 1; i <= kCapRings + 1; ++i) {
+        const float a = static_cast<float>(i) / static_cast<float>(kCapRings + 1) * 0.5f * kPi;
+        rings.push_back({half + radius * std::cos(a), radius * std::sin(a)});
+    }
+    if (half > 0) rings.push_back({-half, radius});
+    for (int i = kCapRings; i >= 1; --i) {
+        const float a = static_cast<float>(i) / static_cast<float>(kCapRings + 1) * 0.5f * kPi;
+        rings.push_back({-half - radius * std::cos(a), radius * std::sin(a)});
+    }
+    for (const Ring& ring : rings)
+        for (int s = 0; s < kSegments; ++s) {
+            const float t = static_cast<float>(s) / kSegments * 2 * kPi;
+            vertices.push_back(localToWorld.transformPoint(local(ring.along, ring.r * std::cos(t), ring.r * std::sin(t))));
+        }
+    const int bottom = static_cast<int>(vertices.size());
+    vertices.push_back(localToWorld.transformPoint(local(-half - radius, 0, 0)));
+    const Vec3 top = localToWorld.transformPoint(local(half, 0, 0));
+    const Vec3 low = localToWorld.transformPoint(local(-half, 0, 0));
+    // Wound so that Recast's normal points away from the capsule's axis segment.
+    auto tri = [&](int a, int b, int c) {
+        const Vec3& pa = vertices[static_cast<size_t>(a)];
+        const Vec3& pb = vertices[static_cast<size_t>(b)];
+        const Vec3& pc = vertices[static_cast<size_t>(c)];
+        const Vec3 mid = (pa + pb + pc) * (1.0f / 3);
+        const Vec3 seg = low - top;
+        const float len2 = Vec3::dot(seg, seg);
+        const float t = len2 > 0 ? std::clamp(Vec3::dot(mid - top, seg) / len2, 0.0f, 1.0f) : 0.0f;
+        const Vec3 outward = mid - (top + seg * t);
+        if (Vec3::dot(Vec3::cross(pb - pa, pc - pa), outward) < 0) std::swap(b, c);
+        indices.insert(indices.end(), {a, b, c});
+    };
+    const int first = base + 1;
+    const int ringCount = static_cast<int>(rings.size());
+    for (int s = 0; s < kSegments; ++s) {
+        const int n = (s + 1) % kSegments;
+        tri(base, first + s, first + n);
+        for (int r = 0; r + 1 < ringCount; ++r) {
+            const int a = first + r * kSegments, b = first + (r + 1) * kSegments;
+            tri(a + s, b + s, b + n);
+            tri(a + s, b + n, a + n);
+        }
+        const int last = first + (ringCount - 1) * kSegments;
+        tri(bottom, last + n, last + s);
+    }
+    return true;
+}
+
+bool NavGeometry::addSphere(Vec3 centre, float radius) {
+    if (!centre.isFinite()) return false;
+    return addCapsule(Mat4::trs(centre, Quat::identity(), Vec3::one()), Vec3::zero(), radius, 0, 1);
+}
+
 bool NavGeometry::addMesh(const std::vector<Vec3>& meshVertices, const std::vector<int>& meshIndices,
                           const Mat4& localToWorld) {
     if (!finite(localToWorld) || meshIndices.size() % 3 != 0) return false;
@@ -76,14 +152,9 @@ NavGeometry gatherNavGeometry(Context& ctx) {
         } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
             const Vec3 s = t.lossyScale();
             const float r = sphere->radius() * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-            g.addBox(Mat4::trs(t.transformPoint(sphere->center()), t.rotation(), Vec3::one()), Vec3::zero(),
-                     Vec3{2 * r, 2 * r, 2 * r});
+            g.addSphere(t.transformPoint(sphere->center()), r);
         } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
-            const float d = 2 * capsule->radius();
-            const float h = std::max(capsule->height(), d);
-            const int axis = capsule->direction();
-            const Vec3 size{axis == 0 ? h : d, axis == 1 ? h : d, axis == 2 ? h : d};
-            g.addBox(m, capsule->center(), size);
+            g.addCapsule(m, capsule->center(), capsule->radius(), capsule->height(), capsule->direction());
         } else if (auto* mesh = dynamic_cast<MeshCollider*>(c)) {
             g.addMesh(mesh->vertices(), mesh->indices(), m);
         }

@@ -30,9 +30,6 @@ int ilog2(int v) {
 struct HeightfieldDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
 };
-struct CompactDeleter {
-    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
-};
 struct LayerSetDeleter {
     void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); }
 };
@@ -87,11 +84,16 @@ dtStatus NavTileCopier::decompress(const unsigned char* compressed, int compress
 void NavTileProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) {
     (void)polyAreas;
     for (int i = 0; i < params->polyCount; ++i) polyFlags[i] = kNavWalkFlag;
+    if (world) world->buildDetail(*params);
 }
+
+void NavFieldDeleter::operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+void NavDetailDeleter::operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 
 // ---- the world ----
 
 NavWorld::NavWorld() {
+    process_.world = this;
     filter_.setIncludeFlags(0xffff);
     filter_.setExcludeFlags(0);
 }
@@ -109,6 +111,11 @@ bool NavWorld::build(const NavGeometry& geometry, const NavSettings& s, std::str
         bmin[0] = std::min(bmin[0], v.x), bmin[1] = std::min(bmin[1], v.y), bmin[2] = std::min(bmin[2], v.z);
         bmax[0] = std::max(bmax[0], v.x), bmax[1] = std::max(bmax[1], v.y), bmax[2] = std::max(bmax[2], v.z);
     }
+    surface_.build(geometry, s.maxSlope);
+    climb_ = s.agentClimb;
+    detailSampleDist_ = s.detailSampleDistanceCells * s.cellSize;
+    detailMaxError_ = s.detailSampleMaxErrorCells * s.cellHeight;
+    edgeMaxError_ = s.edgeMaxError;
     flat_.clear();
     flat_.reserve(geometry.vertices.size() * 3);
     for (const Vec3& v : geometry.vertices) flat_.insert(flat_.end(), {v.x, v.y, v.z});
@@ -118,6 +125,8 @@ bool NavWorld::build(const NavGeometry& geometry, const NavSettings& s, std::str
     tilesX_ = (gw + ts - 1) / ts;
     tilesY_ = (gh + ts - 1) / ts;
     const int maxTiles = std::max(1, tilesX_ * tilesY_ * kExpectedLayersPerTile);
+    fields_.clear();
+    fields_.resize(static_cast<size_t>(tilesX_ * tilesY_));
 
     dtTileCacheParams tcp;
     std::memset(&tcp, 0, sizeof(tcp));
@@ -235,7 +244,7 @@ bool NavWorld::buildTileLayers(int tx, int ty, const NavGeometry& geometry, cons
     rcFilterLedgeSpans(&rc, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&rc, cfg.walkableHeight, *solid);
 
-    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    std::unique_ptr<rcCompactHeightfield, NavFieldDeleter> chf(rcAllocCompactHeightfield());
     if (!chf || !rcBuildCompactHeightfield(&rc, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
         error = "the compact heightfield could not be built";
         return false;
@@ -249,6 +258,10 @@ bool NavWorld::buildTileLayers(int tx, int ty, const NavGeometry& geometry, cons
         error = "the heightfield layers could not be built";
         return false;
     }
+
+    // The detail step reads the voxels through the tile's border; Recast only records it when it builds regions.
+    chf->borderSize = cfg.borderSize;
+    fields_[static_cast<size_t>(ty * tilesX_ + tx)].reset(chf.release());
 
     for (int i = 0; i < std::min(lset->nlayers, kMaxLayersPerTile); ++i) {
         const rcHeightfieldLayer& layer = lset->layers[i];
@@ -284,6 +297,55 @@ bool NavWorld::buildTileLayers(int tx, int ty, const NavGeometry& geometry, cons
     }
     return true;
 }
+
+void NavWorld::buildDetail(dtNavMeshCreateParams& params) {
+    const int tile = params.tileY * tilesX_ + params.tileX;
+    if (params.tileX < 0 || params.tileY < 0 || params.tileX >= tilesX_ || tile >= static_cast<int>(fields_.size()) ||
+        !fields_[static_cast<size_t>(tile)] || params.polyCount == 0)
+        return;
+    const rcCompactHeightfield& chf = *fields_[static_cast<size_t>(tile)];
+    // The layer's vertices count heights from the layer's floor; the voxels count from the tile's.
+    const int layerFloor = static_cast<int>(std::lround((params.bmin[1] - chf.bmin[1]) / chf.ch));
+    detailVerts_.assign(params.verts, params.verts + params.vertCount * 3);
+    for (int i = 0; i < params.vertCount; ++i) detailVerts_[static_cast<size_t>(i * 3 + 1)] += layerFloor;
+    detailPolys_.assign(params.polys, params.polys + params.polyCount * params.nvp * 2);
+    detailAreas_.assign(params.polyAreas, params.polyAreas + params.polyCount);
+    // No region ids: every polygon seeds its heights from its centre and floods over connected voxels,
+    // so a stair's polygon never picks up the floor under it.
+    detailRegions_.assign(static_cast<size_t>(params.polyCount), RC_MULTIPLE_REGS);
+
+    rcPolyMesh view;
+    view.verts = detailVerts_.data();
+    view.polys = detailPolys_.data();
+    view.regs = detailRegions_.data();
+    view.areas = detailAreas_.data();
+    view.nverts = params.vertCount;
+    view.npolys = params.polyCount;
+    view.maxpolys = params.polyCount;
+    view.nvp = params.nvp;
+    view.bmin[0] = params.bmin[0], view.bmin[1] = chf.bmin[1], view.bmin[2] = params.bmin[2];
+    dtVcopy(view.bmax, params.bmax);
+    view.cs = chf.cs;
+    view.ch = chf.ch;
+    view.borderSize = chf.borderSize;
+    view.maxEdgeError = edgeMaxError_;
+    detail_.reset(rcAllocPolyMeshDetail());
+    rcContext rc(false);
+    const bool ok = detail_ && rcBuildPolyMeshDetail(&rc, view, chf, detailSampleDist_, detailMaxError_, *detail_);
+    // The view borrows our buffers: keep rcPolyMesh's destructor off them.
+    view.verts = view.polys = view.regs = nullptr;
+    view.areas = nullptr;
+    if (!ok) return;
+    // Recast puts the detail one cell above the voxel tops the polygon corners stand on; line them up.
+    for (int i = 0; i < detail_->nverts; ++i) detail_->verts[i * 3 + 1] -= chf.ch;
+    params.detailMeshes = detail_->meshes;
+    params.detailVerts = detail_->verts;
+    params.detailVertsCount = detail_->nverts;
+    params.detailTris = detail_->tris;
+    params.detailTriCount = detail_->ntris;
+}
+
+Vec3 NavWorld::onSurface(Vec3 p) const { return {p.x, surface_.heightNear(p, climb_), p.z}; }
 
 int NavWorld::polygonCount() const {
     int count = 0;
@@ -337,7 +399,7 @@ dtPolyRef NavWorld::nearest(Vec3 p, const float* halfExtents, Vec3& point) const
     NavF3 c(p);
     float out[3] = {p.x, p.y, p.z};
     if (dtStatusFailed(query_->findNearestPoly(c, halfExtents, &filter_, &ref, out))) return 0;
-    if (ref) point = navVec(out);
+    if (ref) point = onSurface(navVec(out));
     return ref;
 }
 
@@ -364,6 +426,7 @@ int NavWorld::straightPath(Vec3 start, Vec3 end, const std::vector<dtPolyRef>& c
     if (dtStatusFailed(query_->findStraightPath(a, b, corridor.data(), static_cast<int>(corridor.size()), out,
                                                 nullptr, nullptr, &count, maxCorners)))
         return 0;
+    for (int i = 0; i < count; ++i) out[i * 3 + 1] = surface_.heightNear(navVec(&out[i * 3]), climb_);
     return count;
 }
 
@@ -371,14 +434,14 @@ Vec3 NavWorld::closestOnPoly(dtPolyRef ref, Vec3 p) const {
     NavF3 in(p);
     float out[3] = {p.x, p.y, p.z};
     if (dtStatusFailed(query_->closestPointOnPoly(ref, in, out, nullptr))) return p;
-    return navVec(out);
+    return onSurface(navVec(out));
 }
 
 float NavWorld::heightAt(dtPolyRef ref, Vec3 p) const {
     NavF3 in(p);
     float h = p.y;
     if (dtStatusFailed(query_->getPolyHeight(ref, in, &h))) return p.y;
-    return h;
+    return surface_.heightNear({p.x, h, p.z}, climb_);
 }
 
 }  // namespace engine

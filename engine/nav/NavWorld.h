@@ -13,7 +13,11 @@
 
 #include "engine/core/Math.h"
 #include "engine/nav/NavGeometry.h"
+#include "engine/nav/NavSurface.h"
 #include "engine/nav/Navigation.h"
+
+struct rcCompactHeightfield;
+struct rcPolyMeshDetail;
 
 namespace engine {
 
@@ -39,9 +43,20 @@ struct NavTileCopier : dtTileCacheCompressor {
                         int* bufferSize) override;
 };
 
-/// One area: every walkable polygon gets the walk flag.
+class NavWorld;
+
+/// One area: every walkable polygon gets the walk flag; each tile built (at the bake and after carving)
+/// gets its height detail from the tile's voxels.
 struct NavTileProcess : dtTileCacheMeshProcess {
+    NavWorld* world = nullptr;
     void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override;
+};
+
+struct NavFieldDeleter {
+    void operator()(rcCompactHeightfield* p) const;
+};
+struct NavDetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const;
 };
 
 constexpr unsigned short kNavWalkFlag = 0x01;
@@ -85,6 +100,11 @@ public:
     Vec3 closestOnPoly(dtPolyRef ref, Vec3 p) const;
     /// The mesh height under p on the polygon, or p.y when it has none there.
     float heightAt(dtPolyRef ref, Vec3 p) const;
+    /// p lifted or lowered onto the baked geometry under it (within the climb height); p when none is near.
+    Vec3 onSurface(Vec3 p) const;
+
+    /// Fills the height detail of one tile layer that the tile cache is turning into mesh data.
+    void buildDetail(dtNavMeshCreateParams& params);
 
 private:
     bool buildTileLayers(int tx, int ty, const NavGeometry& geometry, const float* boundsMin, const float* boundsMax,
@@ -102,6 +122,18 @@ private:
     std::vector<dtPolyRef> corridorScratch_;
     std::vector<float> cornerScratch_;
     std::vector<float> flat_;  // the vertices as Recast reads them
+    NavSurface surface_;
+    float climb_ = 0;
+    float detailSampleDist_ = 0;
+    float detailMaxError_ = 0;
+    float edgeMaxError_ = 0;
+    // Per tile (ty * tilesX + tx): its voxels, kept so that a tile rebuilt by carving gets its detail again.
+    std::vector<std::unique_ptr<rcCompactHeightfield, NavFieldDeleter>> fields_;
+    std::unique_ptr<rcPolyMeshDetail, NavDetailDeleter> detail_;
+    std::vector<unsigned short> detailVerts_;
+    std::vector<unsigned short> detailPolys_;
+    std::vector<unsigned short> detailRegions_;
+    std::vector<unsigned char> detailAreas_;
     // Per-triangle scratch of a tile build.
     std::vector<int> tileTris_;
     std::vector<unsigned char> tileAreas_;

@@ -17,8 +17,8 @@ class NavMeshObstacle;
 class NavWorld;
 
 /// Bake settings of one scene. Lengths in metres, angles in degrees, the *Cells values in cells.
-/// The tile-cache pipeline builds its regions layer by layer and keeps no detail mesh, so the region
-/// areas, the edge length and the detail values are carried for completeness but do not change the mesh.
+/// The tile-cache pipeline builds its regions layer by layer, so the region areas and the edge length are
+/// carried for completeness but do not change the mesh; the detail values set each tile's height detail.
 struct NavSettings {
     float cellSize = 0.2f;
     float cellHeight = 0.1f;
@@ -66,8 +66,8 @@ public:
     NavSettings& settings() { return settings_; }
     const NavSettings& settings() const { return settings_; }
 
-    /// Mesh heights come from the voxels, so points on the mesh can sit up to a cell height (0.1 m)
-    /// above the surface they were baked from.
+    /// Heights read off the mesh (nearest points, path corners, agents) lie within a cell height of the
+    /// baked geometry under them, on flat floors, ramps and stairs alike, carved tiles included.
     /// Bakes a mesh from these triangles now, replacing the current one (false and an error line when the
     /// settings are unusable; an empty input gives no mesh and returns true). Live agents re-bind.
     bool bake(const NavGeometry& geometry);

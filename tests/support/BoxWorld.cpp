@@ -1,5 +1,9 @@
 #include "tests/support/BoxWorld.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/physics/Collider.h"
 
 namespace testing_support {
@@ -11,7 +15,7 @@ std::vector<engine::Object*> buildBoxes(engine::Context& ctx, const BoxList& box
     out.reserve(boxes.size());
     for (const FixtureBox& b : boxes) {
         engine::Object* o = ctx.create(b.name, parent);
-        o->transform().setPositionAndRotation(b.centre, engine::Quat::euler(0, b.yaw, 0));
+        o->transform().setPositionAndRotation(b.centre, engine::Quat::euler(b.pitch, b.yaw, 0));
         o->setLayer(b.layer);
         auto* collider = o->add<engine::BoxCollider>(Vec3::zero(), b.size);
         collider->setTrigger(b.trigger);
@@ -24,7 +28,7 @@ std::vector<engine::Object*> buildBoxes(engine::Context& ctx, const BoxList& box
 engine::NavGeometry boxGeometry(const BoxList& boxes) {
     engine::NavGeometry g;
     for (const FixtureBox& b : boxes)
-        if (!b.trigger && b.inMesh) g.addBox(b.centre, b.size, engine::Quat::euler(0, b.yaw, 0));
+        if (!b.trigger && b.inMesh) g.addBox(b.centre, b.size, engine::Quat::euler(b.pitch, b.yaw, 0));
     return g;
 }
 
@@ -39,6 +43,37 @@ BoxList navigationYard() {
         {"TriggerVolume", {10, 1, 5}, {3, 2, 3}, 0, 0, true, true},
         {"Island", {25, -0.5f, 0}, {6, 1, 6}},
     };
+}
+
+BoxList twoStoreys() {
+    using namespace storeys;
+    BoxList boxes;
+    boxes.push_back({"LowerFloor", {0, -0.5f, -2.5f}, {20, 1, 15}});
+    boxes.push_back({"UpperFloor", {0, kUpper / 2, 8.5f}, {20, kUpper, 7}});
+    // The ramp: a 0.2 m slab whose top runs from (z 0, y 0) to (z 5, y 1.6); pitching by -a lifts +z.
+    const float run = 5.0f;
+    const float angle = std::atan2(kUpper, run);
+    const float length = std::sqrt(run * run + kUpper * kUpper);
+    const Vec3 topMiddle{kRampX, kUpper / 2, run / 2};
+    const Vec3 normal{0, std::cos(angle), -std::sin(angle)};
+    boxes.push_back({"Ramp", topMiddle - normal * 0.1f, {4, 0.2f, length}, 0, 0, false, true, -angle * engine::kRad2Deg});
+    for (int i = 1; i <= 7; ++i) {
+        const float top = kRiser * static_cast<float>(i);
+        const float zEnd = 5.0f - kTread * static_cast<float>(7 - i);
+        boxes.push_back({"Step" + std::to_string(i), {kStairX, top / 2, zEnd - kTread / 2}, {4, top, kTread}});
+    }
+    return boxes;
+}
+
+float storeys::surfaceHeight(float x, float z) {
+    if (z >= 5.0f) return kUpper;
+    if (std::fabs(x - kRampX) <= 2 && z >= 0) return kUpper * z / 5.0f;
+    if (std::fabs(x - kStairX) <= 2) {
+        // Tread i spans z in [5 - 0.3 (8 - i), 5 - 0.3 (7 - i)].
+        const int i = static_cast<int>(std::floor(8.0f - (5.0f - z) / kTread + 1e-4f));
+        if (i >= 1) return kRiser * static_cast<float>(std::min(i, 7));
+    }
+    return 0;
 }
 
 Vec3 houseRoom(int column, int row) { return {-15.0f + 10.0f * column, 0, -15.0f + 10.0f * row}; }

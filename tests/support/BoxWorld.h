@@ -19,6 +19,8 @@ struct FixtureBox {
     bool trigger = false;
     /// False: the collider opts out of the navigation mesh (a door leaf).
     bool inMesh = true;
+    /// Degrees about the box's own x axis, after the yaw (a ramp).
+    float pitch = 0;
 };
 using BoxList = std::vector<FixtureBox>;
 
@@ -49,6 +51,20 @@ constexpr engine::Vec3 kCrate{-10, 0.5f, 6};
 /// Free-standing wall extent in z (either side of the wall's centre line x = -5).
 constexpr float kFreeWallHalfLength = 4.0f;
 }  // namespace yard
+
+/// Two storeys: a lower floor (top y = 0, x in [-10, 10], z in [-10, 5]) and an upper floor (top y = 1.6,
+/// z in [5, 12]) joined by a ramp of 1.6 m over 5 m (x in [-8, -4], z in [0, 5]) and a stair of eight
+/// 0.2 m risers and 0.3 m treads (x in [4, 8], z in [2.9, 5]); the upper floor's front is a 1.6 m wall.
+BoxList twoStoreys();
+namespace storeys {
+constexpr float kUpper = 1.6f;
+constexpr float kRampX = -6.0f;
+constexpr float kStairX = 6.0f;
+constexpr float kTread = 0.3f;
+constexpr float kRiser = 0.2f;
+/// The height of the walkable top of twoStoreys() at (x, z); on a riser line the higher tread.
+float surfaceHeight(float x, float z);
+}  // namespace storeys
 
 /// A 40 x 40 m house (floor top at y = 0, x and z in [-20, 20]) of 4 x 4 rooms of 10 m, outer walls, inner
 /// walls with a 2 m doorway in the middle of every wall between two rooms, and 60 furniture boxes.

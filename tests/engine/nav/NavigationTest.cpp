@@ -210,11 +210,12 @@ TEST_F(DoorwayObstacleTest, YawTurnsTheCarveLikeTheEngineTurnsObjects) {
     bar->transform().setRotation(engine::Quat::euler(0, 30, 0));
     const float c = std::cos(30 * engine::kDeg2Rad), s = std::sin(30 * engine::kDeg2Rad);
     Vec3 out;
-    EXPECT_FALSE(nav().nearestPoint({centre.x + 2.5f * c, 0, centre.z - 2.5f * s}, 0.3f, out));
+    // Within the bar's half width of its line nothing is walkable.
+    EXPECT_FALSE(nav().nearestPoint({centre.x + 2.5f * c, 0, centre.z - 2.5f * s}, 0.2f, out));
     EXPECT_TRUE(nav().nearestPoint({centre.x + 2.5f * c, 0, centre.z + 2.5f * s}, 0.3f, out));
     // The obstacle's own yaw adds to the object's.
     bar->setYaw(-60);
-    EXPECT_FALSE(nav().nearestPoint({centre.x + 2.5f * c, 0, centre.z + 2.5f * s}, 0.3f, out));
+    EXPECT_FALSE(nav().nearestPoint({centre.x + 2.5f * c, 0, centre.z + 2.5f * s}, 0.2f, out));
 }
 
 TEST_F(DoorwayObstacleTest, BadShapesAreRefused) {
@@ -281,21 +282,43 @@ TEST(NavigationBakeInput, TakesStaticSolidCollidersOfEveryShapeOnly) {
         ctx.find("Hidden")->setActive(false);
     });
     const engine::NavGeometry g = engine::gatherNavGeometry(f.ctx());
-    EXPECT_EQ(g.triangleCount(), 12 + 12 + 12 + 2);
-    // Sphere as the box of its diameter, capsule as its enclosing box.
+    // The floor's box, the ball's and the post's shells, the ramp's two triangles.
+    const engine::NavGeometry floor = testing_support::boxGeometry({{"Floor", {0, -0.5f, 0}, {20, 1, 20}}});
+    // Sphere and capsule as their own shapes: every vertex on the ball's surface or the post's.
     float ballTop = -1, postTop = -1;
+    int ballVerts = 0, postVerts = 0;
     for (const Vec3& v : g.vertices) {
-        if (std::fabs(v.x - 3) <= 0.5f + 1e-4f) ballTop = std::max(ballTop, v.y);
-        if (std::fabs(v.x + 3) <= 0.3f + 1e-4f) postTop = std::max(postTop, v.y);
+        if (std::fabs(v.x - 3) <= 0.5f + 1e-4f) {
+            ++ballVerts;
+            ballTop = std::max(ballTop, v.y);
+            EXPECT_NEAR(Vec3::distance(v, {3, 0.5f, 0}), 0.5f, 1e-4f);
+        }
+        if (std::fabs(v.x + 3) <= 0.3f + 1e-4f) {
+            ++postVerts;
+            postTop = std::max(postTop, v.y);
+            const Vec3 axisPoint{-3, std::clamp(v.y, 0.3f, 1.7f), 0};
+            EXPECT_NEAR(Vec3::distance(v, axisPoint), 0.3f, 1e-4f);
+        }
     }
+    EXPECT_GT(ballVerts, 8);
+    EXPECT_GT(postVerts, 8);
     EXPECT_NEAR(ballTop, 1.0f, 1e-4);
     EXPECT_NEAR(postTop, 2.0f, 1e-4);
+    EXPECT_GT(g.triangleCount(), floor.triangleCount() + 2 + 2 * 12);
+    // The ball's faces point out of it, as Recast reads a face's up side from its winding.
+    for (int t = 0; t < g.triangleCount(); ++t) {
+        const Vec3 a = g.vertices[static_cast<size_t>(g.indices[t * 3])];
+        const Vec3 b = g.vertices[static_cast<size_t>(g.indices[t * 3 + 1])];
+        const Vec3 c = g.vertices[static_cast<size_t>(g.indices[t * 3 + 2])];
+        if (std::fabs(a.x - 3) > 0.51f || std::fabs(b.x - 3) > 0.51f || std::fabs(c.x - 3) > 0.51f) continue;
+        EXPECT_GT(Vec3::dot(Vec3::cross(b - a, c - a), (a + b + c) * (1.0f / 3) - Vec3{3, 0.5f, 0}), 0) << t;
+    }
     Vec3 out;
     engine::Navigation& nav = f.ctx().system<engine::Navigation>();
     EXPECT_TRUE(nav.nearestPoint({1.4f, 0.5f, 6.0f}, 0.3f, out)) << "the ramp is walkable";
     EXPECT_TRUE(nav.nearestPoint({5, 0, 5}, 0.2f, out)) << "floor under the body's crate";
     EXPECT_TRUE(nav.nearestPoint({0, 0, -5}, 0.2f, out)) << "floor under the controller";
-    EXPECT_FALSE(nav.nearestPoint({3, 0, 0}, 0.2f, out)) << "the ball's box blocks the floor";
+    EXPECT_FALSE(nav.nearestPoint({3, 0, 0}, 0.2f, out)) << "the ball blocks the floor";
 }
 
 // ---- scenes ----
