@@ -138,6 +138,9 @@ public:
     /// The spot the player sits in (or looks at); kept while hidden until he leaves it.
     HideSpot* RaycastedHideSpot() const;
     bool IsHidePending() const { return hideSequence.running(); }
+    /// After a death: the hidden flag, a pending hide, the spot and the Hide/Exit offer are forgotten and the
+    /// movement and main controls a hide took are given back, without moving the player.
+    void ResetHidingState();
 
     // ---- read-only state ----
     engine::Object* CurrentTarget() const { return currentTarget.get(); }

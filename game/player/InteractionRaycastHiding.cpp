@@ -32,6 +32,8 @@ void InteractionRaycast::EnterHideSpot(HideSpot* hideSpot) {
     if (!hideSpot || isPlayerHidden) return;
     // A second tap while a hide waits does nothing: one pending hide at a time.
     if (hideSequence.running()) return;
+    // Nobody hides during his own death.
+    if (const PlayerMovement* movement = playerMovement.get(); movement && movement->isUnderAttack()) return;
     engine::Object* player = playerObject.get();
     if (!player) {
         context().log().error(kNoPlayerError);
@@ -49,13 +51,22 @@ void InteractionRaycast::EnterHideSpot(HideSpot* hideSpot) {
 
 engine::Task InteractionRaycast::StandThenHide(engine::Ref<HideSpot> hideSpot) {
     if (PlayerMovement* movement = playerMovement.get(); movement && movement->IsCrouching()) movement->ToggleCrouch();
-    co_await engine::seconds(kHideDelay);
+    // A death that begins during the wait drops the hide at once, so that a death cancelled before the wait
+    // is over does not hide him afterwards.
+    auto underAttack = [this] {
+        const PlayerMovement* movement = playerMovement.get();
+        return movement && movement->isUnderAttack();
+    };
+    bool attacked = false;
+    const double start = context().time();
+    co_await engine::until([&, start] {
+        attacked = attacked || underAttack();
+        return attacked || context().time() - start >= kHideDelay - 1e-9;
+    });
     // The wait may have been overtaken: hidden by another path, a death begun, the spot or player gone.
-    const PlayerMovement* movement = playerMovement.get();
-    const bool underAttack = movement && movement->isUnderAttack();
     HideSpot* spot = hideSpot.get();
     engine::Object* player = playerObject.get();
-    if (isPlayerHidden || underAttack) co_return;
+    if (isPlayerHidden || attacked || underAttack()) co_return;
     if (!spot || !player) {
         ShowMainControls(true);
         co_return;
@@ -83,6 +94,19 @@ void InteractionRaycast::ExitHideSpot(HideSpot* hideSpot) {
     if (PlayerMovement* movement = playerMovement.get()) movement->setEnabled(true);
     ShowMainControls(true);
     raycastedHideSpot.reset();
+    ResetInteraction();
+    ShowHideButton(false);
+}
+
+void InteractionRaycast::ResetHidingState() {
+    hideSequence.stop();
+    if (PlayerMovement* movement = playerMovement.get()) {
+        if (isPlayerHidden) movement->SetHiding(false);
+        movement->setEnabled(true);
+    }
+    isPlayerHidden = false;
+    raycastedHideSpot.reset();
+    ShowMainControls(true);
     ResetInteraction();
     ShowHideButton(false);
 }
