@@ -46,6 +46,17 @@ const std::vector<AppOption>& appOptions() {
              o.settingsDirectory = v;
              return "";
          }},
+        {"--scene", nullptr, "NAME", "start in scene NAME (default: the first scene)",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "--scene takes a scene name";
+             o.scene = v;
+             return "";
+         }},
+        {"--walk", nullptr, nullptr, "walk the player through the level on a script, logging where he is",
+         [](AppOptions& o, const std::string&) -> std::string {
+             o.walk = true;
+             return "";
+         }},
         {"--help", "-h", nullptr, "print this help and exit",
          [](AppOptions& o, const std::string&) -> std::string {
              o.help = true;

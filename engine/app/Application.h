@@ -20,6 +20,10 @@ struct AppOptions {
     std::map<std::string, std::string> engineSettings;
     /// From --settings-dir DIR; otherwise the default settings directory.
     std::string settingsDirectory;
+    /// From --scene NAME: the scene to start in; empty starts in the game's first scene.
+    std::string scene;
+    /// From --walk: the player walks through the level on a script, logging where he is and what he looks at.
+    bool walk = false;
     /// From --help or -h: the caller prints usageText() and exits 0 without running.
     bool help = false;
     bool ok = true;

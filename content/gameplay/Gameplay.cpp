@@ -1,0 +1,23 @@
+#include "content/gameplay/Gameplay.h"
+
+#include "content/gameplay/LevelLayout.h"
+#include "engine/physics/Physics.h"
+
+namespace content {
+
+void buildGameplay(engine::Context& ctx) {
+    auto& physics = ctx.system<engine::Physics>();
+    // Layer names are kept for the run: a second load finds them already named.
+    for (auto [index, name] : {std::pair{level::kInteractLayer, level::kInteractLayerName},
+                               std::pair{level::kObstacleLayer, level::kObstacleLayerName},
+                               std::pair{level::kPlayerLayer, level::kPlayerLayerName}})
+        if (physics.layerName(index) != name) physics.setLayerName(index, name);
+
+    GameplayBuild level{ctx, nullptr, nullptr, makeDoorMachine()};
+    buildPlayer(level);
+    buildHouse(level);
+    buildGrounds(level);
+    buildItems(level);
+}
+
+}  // namespace content

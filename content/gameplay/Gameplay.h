@@ -1,0 +1,48 @@
+#pragma once
+// The "Gameplay" level: the house, the grounds, the player with his on-screen controls and the key items,
+// built in code. LevelLayout.h holds its places; each area's builder lives in its own file.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Context.h"
+
+namespace engine {
+class AnimatorController;
+class Button;
+}  // namespace engine
+
+namespace content {
+
+/// What the area builders share while one level is being built.
+struct GameplayBuild {
+    engine::Context& ctx;
+    /// The player object (tagged "Player") and the Hide/Exit button that every hide spot clicks.
+    engine::Object* player = nullptr;
+    engine::Button* hideButton = nullptr;
+    /// The one machine every shared door runs: "Close" (resting) and "Open".
+    std::shared_ptr<const engine::AnimatorController> doorMachine;
+};
+
+/// Builds the whole level into the scene being loaded (a scene builder).
+void buildGameplay(engine::Context& ctx);
+
+// The areas, in the order buildGameplay runs them.
+void buildPlayer(GameplayBuild& level);
+void buildHouse(GameplayBuild& level);
+void buildGrounds(GameplayBuild& level);
+void buildItems(GameplayBuild& level);
+
+/// The machine of the shared doors: "Close" (the resting state, swinging shut) and "Open", 1 s each, whose
+/// clips call the door's sound operations at their start.
+std::shared_ptr<const engine::AnimatorController> makeDoorMachine();
+
+/// A shared door in a doorway of the layout: a swinging leaf tagged "Door" on the interact layer with its
+/// machine, sounds and the obstacle it carves while open or moving.
+engine::Object* buildDoor(GameplayBuild& level, std::string_view name, engine::Vec3 centre, bool alongX);
+/// A hide spot (wardrobe or bed): a box tagged "HideSpot" on the interact layer with its hide and exit
+/// points; exitYaw faces the player when he comes out.
+engine::Object* buildHideSpot(GameplayBuild& level, const std::string& name, const std::string& displayName,
+                              engine::Vec3 centre, engine::Vec3 size, engine::Vec3 hideAt, engine::Vec3 exitAt, float exitYaw);
+
+}  // namespace content

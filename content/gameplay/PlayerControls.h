@@ -1,0 +1,44 @@
+#pragma once
+// The player's body measures and the names and places of his on-screen controls, for the level's builders
+// and for anything that finds or drives them (tests, the scripted walk).
+#include "engine/core/Math.h"
+
+namespace content::controls {
+
+// ---- the body ----
+inline constexpr const char* kPlayerName = "Player";
+inline constexpr const char* kCameraName = "PlayerCamera";
+inline constexpr const char* kHandName = "HandHolder";
+inline constexpr float kStandHeight = 1.8f;
+inline constexpr float kRadius = 0.35f;
+inline constexpr float kEyeHeight = 1.6f;
+/// The eye drops this far when crouching: 0.85 m above the soles, under a 0.81 m capsule.
+inline constexpr float kCrouchDrop = -0.75f;
+/// Metres per second at full stick, standing and crouched.
+inline constexpr float kWalkSpeed = 3.0f;
+inline constexpr float kCrouchSpeed = 1.5f;
+
+// ---- the interface (reference units of a 1920 x 1080 screen) ----
+inline constexpr const char* kHudCanvas = "HUD";
+/// The main controls' canvas: hidden while the player hides.
+inline constexpr const char* kMainControlsCanvas = "MainControls";
+inline constexpr const char* kStick = "MoveStick";
+inline constexpr const char* kActionButton = "ActionButton";
+inline constexpr const char* kCrouchButton = "CrouchButton";
+inline constexpr const char* kStandButton = "StandButton";
+inline constexpr const char* kDropButton = "DropButton";
+inline constexpr const char* kHideButton = "HideButton";
+inline constexpr const char* kCrosshair = "Crosshair";
+inline constexpr const char* kNameLabel = "NameLabel";
+inline constexpr const char* kMessageLabel = "MessageLabel";
+inline constexpr const char* kVaseHint = "VaseHint";
+/// The stick's centre from the bottom-left corner, and its reach.
+inline constexpr engine::Vec2 kStickCentre{260, 260};
+inline constexpr float kStickRadius = 150;
+/// Button centres from the bottom-right corner.
+inline constexpr engine::Vec2 kActionOffset{-260, 300};
+inline constexpr engine::Vec2 kHideOffset{-260, 560};
+inline constexpr engine::Vec2 kCrouchOffset{-520, 160};
+inline constexpr engine::Vec2 kDropOffset{-520, 400};
+
+}  // namespace content::controls

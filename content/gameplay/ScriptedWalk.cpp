@@ -1,0 +1,195 @@
+#include "content/gameplay/ScriptedWalk.h"
+
+#include <cmath>
+
+#include "content/gameplay/LevelLayout.h"
+#include "content/gameplay/PlayerControls.h"
+#include "engine/core/Context.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/nav/Navigation.h"
+#include "engine/ui/UIRect.h"
+#include "game/killer/HideSpot.h"
+#include "game/player/InteractionRaycast.h"
+#include "game/world/Door.h"
+
+namespace content {
+
+using engine::Vec3;
+
+namespace {
+
+constexpr float kArrive = 0.5f;      // metres from a stop that count as there
+constexpr float kCornerSkip = 0.35f;  // a path corner this close is passed
+
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+}  // namespace
+
+std::vector<ScriptedWalk::Stop> ScriptedWalk::Tour() {
+    using namespace level;
+    const float g = kGroundFloorY, u = kUpperFloorY;
+    return {
+        {"the living room", {-5, g, -2}},
+        {"the living-room wardrobe", {-6.5f, g, -1.5f}, "LivingRoomWardrobe"},
+        {"the kitchen", {-5, g, 1.5f}},
+        {"the hall", {-0.5f, g, 3}},
+        {"the foot of the stair", {1.35f, g, kStairZ0 - 0.8f}},
+        {"the upper hall", {-0.5f, u, 4}},
+        {"the bedroom", {-4, u, 2.5f}},
+        {"the child's room", {4.5f, u, 2}},
+        {"the top of the stair", {1.35f, u, kStairZ1 + 0.8f}},
+        {"the front door", {-0.5f, g, -4.5f}},
+        {"the yard", {0, 0, -10}},
+        {"the barn", {19, 0.05f, 18}},
+    };
+}
+
+void ScriptedWalk::onStart() {
+    player = engine::Ref<engine::Object>(context().findWithTag(game::InteractionRaycast::kPlayerTag));
+    if (!player) {
+        context().log().warning("[ScriptedWalk] no player in the scene; nothing to walk");
+        return;
+    }
+    startSequence(Report());
+    startSequence(Walk());
+}
+
+game::InteractionRaycast* ScriptedWalk::Hub() const {
+    engine::Object* p = player.get();
+    return p ? p->get<game::InteractionRaycast>() : nullptr;
+}
+
+std::string ScriptedWalk::Where() const {
+    engine::Object* p = player.get();
+    if (!p) return "nowhere";
+    const Vec3 at = p->transform().position();
+    const std::string_view room = level::roomAt(at);
+    engine::Object* target = Hub() ? Hub()->CurrentTarget() : nullptr;
+    return engine::format("at {0} in {1}, looking at {2}", at, room.empty() ? std::string("the open") : std::string(room),
+                          target ? target->name() : std::string("nothing"));
+}
+
+engine::Task ScriptedWalk::Report() {
+    while (player) {
+        context().log().info(engine::format("[ScriptedWalk] {0:F1} s: {1}", context().time(), Where()));
+        co_await engine::seconds(reportInterval);
+    }
+}
+
+void ScriptedWalk::Steer(Vec3 direction, float stick) {
+    auto& input = context().system<engine::Input>();
+    engine::Object* p = player.get();
+    const Vec3 d = flat(direction);
+    if (!p || stick <= 0 || d.length() < 1e-4f) {
+        input.setMoveVector({0, 0});
+        return;
+    }
+    // Face where he walks, so the look ray meets the doors on the way.
+    const float yaw = std::atan2(d.x, d.z) * 57.2957795f;
+    p->transform().setRotation(engine::Quat::euler(0, yaw, 0));
+    input.setMoveVector({0, stick});
+}
+
+engine::Task ScriptedWalk::Tap(std::string_view buttonName) {
+    engine::Object* button = context().find(buttonName);
+    if (!button || !button->activeInHierarchy()) co_return;
+    auto& input = context().system<engine::Input>();
+    const int id = nextTouchId++;
+    input.beginTouch(id, engine::screenRectOf(*button).centre());
+    co_await engine::nextFrame();
+    input.endTouch(id);
+    co_await engine::nextFrame();
+}
+
+engine::Task ScriptedWalk::WalkTo(const Stop& stop, bool& reached) {
+    reached = false;
+    auto& nav = context().system<engine::Navigation>();
+    engine::NavPath path;
+    double lastHeadway = context().time();
+    float best = 1e30f;
+    while (engine::Object* p = player.get()) {
+        const Vec3 at = p->transform().position();
+        const float left = flat(stop.to - at).length() + std::fabs(stop.to.y - at.y);
+        if (left < kArrive) {
+            reached = true;
+            break;
+        }
+        if (left < best - 0.1f) {
+            best = left;
+            lastHeadway = context().time();
+        } else if (context().time() - lastHeadway > stuckSeconds) {
+            context().log().warning(engine::format("[ScriptedWalk] gave up on {0}: {1}", stop.label, Where()));
+            break;
+        }
+        // A closed door in view and in reach: open it and wait for the swing.
+        if (game::InteractionRaycast* hub = Hub()) {
+            engine::Object* target = hub->CurrentTarget();
+            game::Door* door = target ? target->get<game::Door>() : nullptr;
+            if (door && !door->IsOpen() && !door->IsAnimating()) {
+                Steer({}, 0);
+                context().log().info(engine::format("[ScriptedWalk] opens {0}", target->name()));
+                co_await startSequence(Tap(controls::kActionButton));
+                const engine::Ref<game::Door> opening = door->refAs<game::Door>();
+                // A plain loop: GCC 12 destroys a capturing lambda inside a co_await expression twice when the
+                // sequence is stopped while it waits there.
+                while (opening && opening->IsAnimating()) co_await engine::nextFrame();
+                lastHeadway = context().time();
+                continue;
+            }
+        }
+        nav.calculatePath(at, stop.to, path);
+        Vec3 next = stop.to;
+        for (size_t i = 1; i < path.corners.size(); ++i)
+            if (flat(path.corners[i] - at).length() > kCornerSkip || i + 1 == path.corners.size()) {
+                next = path.corners[i];
+                break;
+            }
+        Steer(next - at, left < 1.5f ? 0.5f : 1.0f);
+        co_await engine::nextFrame();
+    }
+    Steer({}, 0);
+}
+
+engine::Task ScriptedWalk::HideIn(std::string_view spotName) {
+    engine::Object* spot = context().find(spotName);
+    engine::Object* p = player.get();
+    if (!spot || !p) co_return;
+    // Face the spot, then press Hide; after a moment press Exit.
+    const Vec3 towards = spot->transform().position() - p->transform().position();
+    p->transform().setRotation(engine::Quat::euler(0, std::atan2(towards.x, towards.z) * 57.2957795f, 0));
+    co_await engine::nextFrame();
+    co_await engine::nextFrame();
+    game::InteractionRaycast* hub = Hub();
+    if (!hub || hub->RaycastedHideSpot() == nullptr) {
+        context().log().warning(engine::format("[ScriptedWalk] cannot hide in {0}: {1}", spotName, Where()));
+        co_return;
+    }
+    co_await startSequence(Tap(controls::kHideButton));
+    context().log().info(engine::format("[ScriptedWalk] hides in {0}: hidden {1}", spotName, Hub() && Hub()->IsPlayerHidden()));
+    co_await engine::seconds(2);
+    co_await startSequence(Tap(controls::kHideButton));
+    context().log().info(engine::format("[ScriptedWalk] comes out of {0}: hidden {1}", spotName, Hub() && Hub()->IsPlayerHidden()));
+}
+
+engine::Task ScriptedWalk::Walk() {
+    co_await engine::seconds(0.5);  // let him land
+    int reachedCount = 0;
+    const std::vector<Stop> tour = Tour();
+    for (const Stop& stop : tour) {
+        context().log().info(engine::format("[ScriptedWalk] walks to {0}", stop.label));
+        bool reached = false;
+        co_await startSequence(WalkTo(stop, reached));
+        if (!reached) continue;
+        ++reachedCount;
+        context().log().info(engine::format("[ScriptedWalk] reached {0}: {1}", stop.label, Where()));
+        if (!stop.hideIn.empty()) co_await startSequence(HideIn(stop.hideIn));
+    }
+    context().log().info(engine::format("[ScriptedWalk] walk done: {0} of {1} stops reached in {2:F1} s", reachedCount,
+                                        static_cast<int>(tour.size()), context().time()));
+    if (quitWhenDone) context().requestQuit();
+}
+
+void addScriptedWalk(engine::Context& ctx) { ctx.create("ScriptedWalk")->add<ScriptedWalk>(); }
+
+}  // namespace content

@@ -1,0 +1,57 @@
+#pragma once
+// A scripted walk of the player through the level, for runs without a player at the controls: it steers by
+// the move stick along navigation paths, opens the doors in its way and hides in a wardrobe for a moment
+// through the on-screen buttons, and logs where the player is and what the interaction hub targets.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace game {
+class InteractionRaycast;
+}
+
+namespace content {
+
+class ScriptedWalk : public engine::Behaviour {
+public:
+    const char* className() const override { return "ScriptedWalk"; }
+    /// One leg of the walk: walk to `to`; with a hide spot named, hide in it for a moment there.
+    struct Stop {
+        std::string_view label;
+        engine::Vec3 to;
+        std::string_view hideIn = {};
+    };
+    /// The tour of the level: the ground floor, a wardrobe, the upper floor, then out to the barn.
+    static std::vector<Stop> Tour();
+    /// Ends the run when the tour is over.
+    bool quitWhenDone = true;
+    /// Seconds between two position lines.
+    double reportInterval = 1.0;
+    /// Seconds a leg may make no headway before it is given up.
+    double stuckSeconds = 4.0;
+
+protected:
+    void onStart() override;
+
+private:
+    engine::Task Walk();
+    engine::Task Report();
+    /// Walks to the point; false when it gave up.
+    engine::Task WalkTo(const Stop& stop, bool& reached);
+    engine::Task HideIn(std::string_view spot);
+    engine::Task Tap(std::string_view buttonName);
+    /// Turns the body to face a flat direction and holds the stick forward (zero stops).
+    void Steer(engine::Vec3 direction, float stick);
+    std::string Where() const;
+    game::InteractionRaycast* Hub() const;
+    engine::Ref<engine::Object> player;
+    int nextTouchId = 100;
+};
+
+/// Adds the walk to a level being built (after the player exists).
+void addScriptedWalk(engine::Context& ctx);
+
+}  // namespace content

@@ -1,0 +1,80 @@
+// A short game in the level, driven only by the stick, drags and taps: through a door the hub opens, an
+// item of the current layout picked up, a wardrobe entered and left.
+#include <gtest/gtest.h>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "game/killer/HideSpot.h"
+#include "game/world/Door.h"
+#include "game/world/InteractableItem.h"
+#include "tests/content/GameplayFixture.h"
+
+namespace {
+
+using engine::Vec3;
+using gameplay_test::GameplayFixture;
+using gameplay_test::kFrame;
+namespace level = content::level;
+namespace controls = content::controls;
+
+constexpr float kEyeAboveFloor = controls::kEyeHeight;
+
+}  // namespace
+
+TEST(GameplayE2E, ThroughADoorToAnItemAndIntoAWardrobeAndOut) {
+    constexpr int kSlot = 0;
+    GameplayFixture g(kSlot);
+    g.load();
+    const float floor = level::kGroundFloorY;
+
+    // The living-room door: walk up to it, look at it, open it with the action button.
+    engine::Object* doorObject = g.ctx().find("LivingRoomDoor");
+    ASSERT_NE(doorObject, nullptr);
+    game::Door* door = doorObject->get<game::Door>();
+    ASSERT_TRUE(g.walkTo({-0.4f, floor, -3}));
+    ASSERT_TRUE(g.lookAt({-2, floor + kEyeAboveFloor - 0.2f, -3}));
+    ASSERT_EQ(g.target(), doorObject) << "the hub targets the door";
+    EXPECT_TRUE(g.control(controls::kActionButton)->activeInHierarchy());
+    g.tap(controls::kActionButton);
+    EXPECT_TRUE(door->IsOpen());
+    ASSERT_TRUE(g.f.stepUntil([&] { return !door->IsAnimating(); }, 300));
+
+    // The layout's item in the living room: walk through the doorway to it and pick it up.
+    const int itemIndex = 3;
+    ASSERT_EQ(level::kItemSpots[static_cast<size_t>(level::itemSpotIndex(kSlot, itemIndex))].room, "LivingRoom");
+    engine::Object* item = g.ctx().find(level::kItems[itemIndex].name);
+    ASSERT_NE(item, nullptr);
+    const Vec3 itemAt = item->transform().position();
+    ASSERT_TRUE(g.walkTo({itemAt.x + 1.2f, floor, itemAt.z}));
+    EXPECT_EQ(level::roomAt(g.feet()), "LivingRoom") << "he walked through the doorway";
+    ASSERT_TRUE(g.lookAt(itemAt));
+    ASSERT_EQ(g.target(), item);
+    EXPECT_EQ(g.ctx().find(controls::kNameLabel)->get<engine::Text>()->text(), item->name());
+    g.tap(controls::kActionButton);
+    EXPECT_EQ(g.hub().GetHeldObject(), item);
+    EXPECT_TRUE(item->get<game::InteractableItem>()->isCollected);
+    EXPECT_TRUE(g.control(controls::kDropButton)->activeSelf());
+
+    // The wardrobe: stand before it, look at it, hide, come out.
+    engine::Object* wardrobe = g.ctx().find("LivingRoomWardrobe");
+    ASSERT_NE(wardrobe, nullptr);
+    const Vec3 exitAt = wardrobe->findChild("ExitPosition")->transform().position();
+    ASSERT_TRUE(g.walkTo(exitAt));
+    ASSERT_TRUE(g.lookAt(wardrobe->transform().position()));
+    EXPECT_TRUE(g.control(controls::kHideButton)->activeSelf()) << "the Hide button is offered";
+    g.tap(controls::kHideButton);
+    EXPECT_TRUE(g.hub().IsPlayerHidden());
+    EXPECT_TRUE(wardrobe->get<game::HideSpot>()->IsPlayerHiding());
+    EXPECT_FALSE(g.control(controls::kMainControlsCanvas)->get<engine::Canvas>()->enabled() &&
+                 g.control(controls::kMainControlsCanvas)->activeSelf())
+        << "the main controls are hidden";
+    EXPECT_EQ(g.control("HideLabel")->get<engine::Text>()->text(), "Exit");
+    g.f.steps(60, kFrame);
+    g.tap(controls::kHideButton);
+    EXPECT_FALSE(g.hub().IsPlayerHidden());
+    EXPECT_LT((g.feet() - exitAt).length(), 0.2f) << "he comes out in front of the wardrobe";
+    EXPECT_EQ(g.hub().GetHeldObject(), item) << "the item stays in his hand";
+
+    // And walks on: the body moves again by the stick.
+    ASSERT_TRUE(g.walkTo({-5, floor, -3}));
+}

@@ -1,0 +1,269 @@
+// The "Gameplay" level and the scenes: it loads cleanly, carries the names, tags and layers the game's
+// components read, and every room and every item place is reachable on the navigation mesh.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "content/Scenes.h"
+#include "content/gameplay/Gameplay.h"
+#include "content/gameplay/LevelLayout.h"
+#include "content/gameplay/PlayerControls.h"
+#include "engine/anim/Animator.h"
+#include "engine/app/Application.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/killer/HideSpot.h"
+#include "game/player/CameraLookMobile.h"
+#include "game/world/Door.h"
+#include "game/world/InteractableItem.h"
+#include "game/world/KeyItem.h"
+#include "tests/content/GameplayFixture.h"
+
+namespace {
+
+using engine::Vec3;
+using gameplay_test::GameplayFixture;
+using gameplay_test::kFrame;
+namespace level = content::level;
+
+std::string problems(testing_support::Fixture& f) {
+    std::string out;
+    for (const auto& line : f.ctx().log().lines())
+        if (line.level != engine::LogLevel::Info) out += line.text + "\n";
+    return out;
+}
+
+}  // namespace
+
+TEST(Scenes, EveryPlaceholderHandsOverToTheLevelWithoutAWarning) {
+    for (const char* scene : {content::kLogoScene, content::kMainMenuScene, content::kLoadingScene}) {
+        SCOPED_TRACE(scene);
+        testing_support::Fixture f;
+        auto& scenes = f.ctx().system<engine::Scenes>();
+        content::registerScenes(scenes);
+        scenes.load(scene);
+        f.steps(3, kFrame);
+        EXPECT_TRUE(f.hasLog(engine::LogLevel::Info, std::string("[SceneHandOver] ") + scene + " hands over to Gameplay"));
+        EXPECT_EQ(scenes.activeScene(), content::kGameplayScene);
+        EXPECT_EQ(problems(f), "");
+    }
+}
+
+TEST(Scenes, TheCommandLineNamesTheSceneToStartIn) {
+    const engine::AppOptions named = engine::parseArguments({"--scene", "MainMenu", "--walk"});
+    ASSERT_TRUE(named.ok) << named.error;
+    EXPECT_EQ(named.scene, "MainMenu");
+    EXPECT_TRUE(named.walk);
+    const engine::AppOptions plain = engine::parseArguments({});
+    EXPECT_EQ(plain.scene, "") << "no name: the game's first scene";
+    EXPECT_FALSE(plain.walk);
+    EXPECT_FALSE(engine::parseArguments({"--scene"}).ok);
+    EXPECT_FALSE(engine::parseArguments({"--scene", ""}).ok);
+}
+
+TEST(Level, LoadsAndRunsTenSecondsWithoutAWarningOrError) {
+    GameplayFixture g;
+    g.load();
+    EXPECT_EQ(g.ctx().system<engine::Scenes>().activeScene(), content::kGameplayScene);
+    g.f.runFor(10);
+    EXPECT_EQ(problems(g.f), "");
+    EXPECT_TRUE(g.body().controller()->isGrounded()) << "the player stands on the hall floor";
+    EXPECT_NEAR(g.feet().y, level::kGroundFloorY, 0.15f);
+}
+
+TEST(Level, ThePlayerCarriesWhatTheHubTheBodyAndTheLookRead) {
+    GameplayFixture g;
+    g.load();
+    engine::Object& player = g.player();
+    auto& physics = g.ctx().system<engine::Physics>();
+    EXPECT_EQ(player.layer(), physics.layerIndex("Player"));
+    EXPECT_EQ(physics.layerIndex("Interact"), level::kInteractLayer);
+    EXPECT_EQ(physics.layerIndex("Obstacles"), level::kObstacleLayer);
+    ASSERT_NE(player.get<engine::CharacterController>(), nullptr);
+    ASSERT_NE(player.get<game::CameraLookMobile>(), nullptr);
+    EXPECT_EQ(engine::Camera::main(g.ctx()), g.camera().get<engine::Camera>()) << "the player camera is the main camera";
+
+    game::InteractionRaycast& hub = g.hub();
+    EXPECT_TRUE(hub.doorButton && hub.crosshair && hub.objectNameText && hub.feedbackMessageText && hub.handHolder &&
+                hub.dropButton && hub.hideButton && hub.mainUICanvas && hub.hideButtonText && hub.vaseHintText);
+    EXPECT_EQ(hub.layerMaskInteract, 1u << level::kInteractLayer);
+    EXPECT_EQ(hub.obstacleLayer, 1u << level::kObstacleLayer);
+    // The Hide/Exit button stays on screen while hiding hides the main controls.
+    EXPECT_FALSE(hub.hideButton->object().isSelfOrDescendantOf(&hub.mainUICanvas->object()));
+    EXPECT_TRUE(hub.doorButton->object().isSelfOrDescendantOf(&hub.mainUICanvas->object()));
+    for (const char* name : {content::controls::kStick, content::controls::kCrouchButton, content::controls::kCrosshair,
+                             content::controls::kNameLabel, content::controls::kMessageLabel})
+        EXPECT_NE(g.control(name), nullptr) << name;
+    EXPECT_TRUE(g.control(content::controls::kCrouchButton)->activeSelf());
+    EXPECT_FALSE(g.control(content::controls::kStandButton)->activeSelf());
+}
+
+TEST(Level, EveryTagAndComponentTheWorldsPartsReadIsThere) {
+    GameplayFixture g;
+    g.load();
+    // Tag -> how many objects carry it at least.
+    const std::pair<const char*, size_t> tags[] = {
+        {"Player", 1}, {"MainCamera", 1}, {"Door", level::kDoorways.size()}, {"HideSpot", 4}, {"Drawer", 3},
+        {"Drawer02", 2}, {"Grave", 1}, {"EscapeDoor", 1}, {"BridgeInteract", 1}, {"Pickable", 1}, {"KeyItem", 1},
+    };
+    for (const auto& [tag, count] : tags) EXPECT_GE(g.ctx().findAllWithTag(tag).size(), count) << tag;
+
+    for (const level::Doorway& d : level::kDoorways) {
+        SCOPED_TRACE(std::string(d.name));
+        engine::Object* door = g.ctx().find(d.name);
+        ASSERT_NE(door, nullptr);
+        EXPECT_EQ(door->tag(), "Door");
+        EXPECT_EQ(door->layer(), level::kInteractLayer);
+        auto* machine = door->get<engine::Animator>();
+        ASSERT_NE(machine, nullptr);
+        EXPECT_GE(machine->controller()->stateIndex("Open"), 0);
+        EXPECT_GE(machine->controller()->stateIndex("Close"), 0);
+        EXPECT_TRUE(machine->isInState("Close")) << "a door rests shut";
+        ASSERT_NE(door->get<game::Door>(), nullptr);
+        EXPECT_TRUE(door->get<game::Door>()->navObstacle) << "the door found its obstacle";
+        EXPECT_TRUE(door->get<engine::Collider>()->navigationOptOut()) << "a moving leaf stays out of the mesh";
+    }
+    EXPECT_EQ(game::Door::AllDoors(g.ctx()).size(), level::kDoorways.size());
+
+    for (engine::Object* o : g.ctx().findAllWithTag(game::HideSpot::kTag)) {
+        SCOPED_TRACE(o->name());
+        auto* spot = o->get<game::HideSpot>();
+        ASSERT_NE(spot, nullptr);
+        EXPECT_TRUE(spot->hidePosition && spot->exitPosition);
+        EXPECT_EQ(spot->hideButton.get(), g.hub().hideButton.get()) << "the killer clicks the hub's own button";
+        EXPECT_EQ(o->layer(), level::kInteractLayer);
+    }
+
+    auto* spawn = g.ctx().findFirst<game::SpawnManager>();
+    ASSERT_NE(spawn, nullptr);
+    ASSERT_EQ(spawn->items.size(), level::kItems.size());
+    ASSERT_EQ(spawn->slots.size(), static_cast<size_t>(level::kSlotCount));
+    for (size_t i = 0; i < spawn->items.size(); ++i) {
+        engine::Object* item = spawn->items[i].get();
+        ASSERT_NE(item, nullptr);
+        SCOPED_TRACE(item->name());
+        EXPECT_EQ(item->name(), level::kItems[i].name);
+        EXPECT_EQ(item->layer(), level::kInteractLayer);
+        EXPECT_EQ(item->tag(), level::kItems[i].isKey ? "KeyItem" : "Pickable");
+        ASSERT_NE(item->get<game::InteractableItem>(), nullptr);
+        EXPECT_EQ(item->get<game::InteractableItem>()->displayName, item->name()) << "one name serves every match rule";
+        if (level::kItems[i].isKey) {
+            ASSERT_NE(item->get<game::KeyItem>(), nullptr);
+            EXPECT_EQ(item->get<game::KeyItem>()->keyName, item->name());
+        }
+        for (const game::SlotData& slot : spawn->slots) EXPECT_EQ(slot.positions.size(), slot.rotations.size());
+    }
+}
+
+TEST(Level, FloorsCarryAFootstepSurfaceWithClipsAndWallsStopTheLookRay) {
+    GameplayFixture g;
+    g.load();
+    auto& physics = g.ctx().system<engine::Physics>();
+    std::set<std::string> known;
+    for (const game::SurfaceAudio& row : g.body().footstepSurfaces)
+        if (!row.footstepSounds.empty()) known.insert(row.surfaceTag);
+    for (const level::Room& r : level::kRooms) {
+        SCOPED_TRACE(std::string(r.name));
+        const auto hit = physics.raycast(r.centre() + Vec3{0, 1, 0}, {0, -1, 0}, 1.5f);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->object->tag(), r.surface);
+        EXPECT_TRUE(known.count(hit->object->tag())) << "the footstep table has clips for it";
+        EXPECT_EQ(hit->object->layer(), level::kObstacleLayer) << "floors stop the look ray too";
+        if (!r.walled) continue;
+        // Looking from the centre toward each wall at eye height meets something on the obstacle or
+        // interact layer before leaving the room.
+        for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) {
+            const auto wall = physics.raycast(r.centre() + Vec3{0, 1.6f, 0}, dir, 12, (1u << level::kObstacleLayer) | (1u << level::kInteractLayer));
+            EXPECT_TRUE(wall.has_value()) << "toward " << dir.x << "," << dir.z;
+        }
+    }
+}
+
+TEST(Level, EachSlotPutsEveryItemWhereTheLayoutSays) {
+    for (int slot = 0; slot < level::kSlotCount; ++slot) {
+        SCOPED_TRACE(slot);
+        GameplayFixture g(slot);
+        g.load();
+        auto* spawn = g.ctx().findFirst<game::SpawnManager>();
+        EXPECT_EQ(spawn->currentSlot(), slot);
+        for (size_t i = 0; i < spawn->items.size(); ++i) {
+            const Vec3 at = spawn->items[i]->transform().position();
+            const Vec3 want = level::itemPosition(slot, static_cast<int>(i));
+            EXPECT_LT((at - want).length(), 0.15f) << spawn->items[i]->name() << " rests where it was put";
+            EXPECT_EQ(level::roomAt(at), level::kItemSpots[static_cast<size_t>(level::itemSpotIndex(slot, static_cast<int>(i)))].room);
+        }
+        EXPECT_EQ(problems(g.f), "");
+    }
+}
+
+TEST(Level, EveryLayoutPlaceIsDistinctWithinItsSlot) {
+    for (int slot = 0; slot < level::kSlotCount; ++slot) {
+        std::set<int> used;
+        for (int i = 0; i < static_cast<int>(level::kItems.size()); ++i) used.insert(level::itemSpotIndex(slot, i));
+        EXPECT_EQ(used.size(), level::kItems.size()) << "slot " << slot;
+    }
+}
+
+class LevelNavigation : public testing::Test {
+protected:
+    void SetUp() override { g.load(); }
+    /// The point's nearest mesh point within 0.6 m, and a complete path to it from the player's start.
+    void expectReachable(Vec3 at, const std::string& what) {
+        auto& nav = g.ctx().system<engine::Navigation>();
+        Vec3 onMesh;
+        ASSERT_TRUE(nav.nearestPoint(at, 0.6f, onMesh)) << what << " lies on the mesh";
+        EXPECT_LT(std::fabs(onMesh.y - at.y), 0.35f) << what << " on its own floor";
+        const engine::NavPath path = nav.calculatePath(level::kPlayerStart, onMesh);
+        EXPECT_EQ(path.status, engine::NavPathStatus::Complete) << what << " is reachable from the start";
+    }
+    GameplayFixture g;
+};
+
+TEST_F(LevelNavigation, EveryRoomCentreIsReachableFromTheStart) {
+    for (const level::Room& r : level::kRooms) expectReachable(r.centre(), std::string(r.name));
+}
+
+TEST_F(LevelNavigation, EveryItemPlaceOfEverySlotIsReachableFromTheStart) {
+    for (int slot = 0; slot < level::kSlotCount; ++slot)
+        for (int i = 0; i < static_cast<int>(level::kItems.size()); ++i)
+            expectReachable(level::kItemSpots[static_cast<size_t>(level::itemSpotIndex(slot, i))].floor,
+                            std::string(level::kItems[static_cast<size_t>(i)].name) + " in slot " + std::to_string(slot));
+}
+
+TEST_F(LevelNavigation, TheAnchorsForTheKillerAndTheWorldLieOnTheMesh) {
+    expectReachable(level::kKillerStart, "the killer's start");
+    for (size_t i = 0; i < level::kPatrolRoute.size(); ++i) expectReachable(level::kPatrolRoute[i], "patrol point " + std::to_string(i));
+    for (auto [at, what] : {std::pair{level::kGuillotine, "the guillotine"}, std::pair{level::kPit, "the pit"},
+                            std::pair{level::kRavineReturn - Vec3{0, 0.5f, 0}, "the ravine's return point"},
+                            std::pair{level::kBridgeLever + Vec3{-1, 0, 0}, "the bridge lever"}})
+        expectReachable(at, what);
+}
+
+TEST_F(LevelNavigation, OpenDoorsLeaveEveryRoomReachable) {
+    for (const auto& door : game::Door::AllDoors(g.ctx())) door->PlayAnimationDoor(game::Door::DoorOpener::Player);
+    g.f.steps(90, kFrame);
+    for (const auto& door : game::Door::AllDoors(g.ctx())) {
+        ASSERT_TRUE(door->IsOpen() && !door->IsAnimating());
+        EXPECT_TRUE(door->navObstacle->enabled()) << "an open door carves its leaf";
+    }
+    for (const level::Room& r : level::kRooms) expectReachable(r.centre(), std::string(r.name) + " with the doors open");
+}
+
+TEST_F(LevelNavigation, TheStairJoinsTheFloors) {
+    auto& nav = g.ctx().system<engine::Navigation>();
+    const Vec3 upper = level::findRoom("UpperHall")->centre();
+    const engine::NavPath path = nav.calculatePath(level::kPlayerStart, upper);
+    ASSERT_EQ(path.status, engine::NavPathStatus::Complete);
+    EXPECT_NEAR(path.corners.back().y, level::kUpperFloorY, 0.2f);
+    bool climbs = false;
+    for (const Vec3& c : path.corners) climbs |= c.x > level::kStairX0 && c.x < level::kStairX1 && c.z > level::kStairZ0 && c.z < level::kStairZ1;
+    EXPECT_TRUE(climbs) << "the way up leads over the stair";
+}
