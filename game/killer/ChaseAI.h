@@ -270,6 +270,8 @@ public:
         return {currentChaseSpeed, currentSoundInvestigationSpeed, currentChaseAnimSpeed,
                 currentSoundInvestigationAnimSpeed, currentPatrolAnimSpeed};
     }
+    /// A complex chase path was calculated lately and is not recalculated before it ages.
+    bool HasComplexPathCached() const { return hasComplexPathCached; }
     /// The last chase or walk destination given to the agent.
     engine::Vec3 LastDestinationSet() const { return lastDestinationSet; }
     /// Doors the door search skips for now, oldest first.

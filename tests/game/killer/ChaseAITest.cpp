@@ -99,7 +99,7 @@ TEST_P(PresetTest, TheDifficultyPresetReachesTheAgent) {
     EXPECT_FLOAT_EQ(preset.chaseAnimationSpeed, c.chaseAnim);
     EXPECT_FLOAT_EQ(preset.patrolAnimationSpeed, 0.8f);
 
-    arena.ai->InvestigateSound(kEastRoom + Vec3{4, 0, 4});
+    arena.ai->InvestigateSound(kEastRoom + Vec3{-4, 0, -4});
     EXPECT_FLOAT_EQ(arena.agent->speed(), c.alert);
     arena.step(2);
     EXPECT_FLOAT_EQ(arena.animator->speed(), c.chaseAnim) << "the alert playback factor equals the chase one in every preset";

@@ -1,8 +1,9 @@
 #pragma once
 // The killer's test arena: a 40 x 30 m floor split by a wall along x = 8 with a 2 m doorway (z in [-1, 1])
 // holding a shared door; in the west room a free-standing wall (x = -4, z in [-6, 6]) that blocks sight
-// and forces a long way round, a low crate, a wardrobe hide spot and a hiding zone; an island out of reach
-// east of the floor. The killer has its navigation agent, eyes at 1.6 m, a machine with "Speed", chase
+// and forces a long way round, a low crate, a wardrobe hide spot and a hiding zone; in the east room a
+// low fence (0.9 m, z = -6, x in [8.2, 18]) that the killer sees over but must walk round; an island out
+// of reach east of the floor. The killer has its navigation agent, eyes at 1.6 m, a machine with "Speed", chase
 // music and patrol points; the player is a tagged capsule moved by the test. Frames are 1/60 s.
 #include <memory>
 #include <string>
@@ -36,7 +37,11 @@ inline constexpr float kDoorSwing = 0.6f;
 // Places of the arena, on the floor (y = 0).
 inline constexpr Vec3 kDoorway{8, 0, 0};
 inline constexpr Vec3 kWestRoom{-2, 0, 0};
-inline constexpr Vec3 kEastRoom{14, 0, 0};
+/// The east room's north part, more than 10 m from the door (out of the door search's reach).
+inline constexpr Vec3 kEastRoom{18, 0, 10};
+/// Either side of the low fence in the east room: in sight of each other over it, a long way round.
+inline constexpr Vec3 kNorthOfFence{10, 0, -3};
+inline constexpr Vec3 kSouthOfFence{10, 0, -9};
 /// West of the free-standing wall: out of sight of a killer east of it.
 inline constexpr Vec3 kBehindFreeWall{-8, 0, 0};
 inline constexpr Vec3 kEastOfFreeWall{0, 0, 0};
@@ -55,6 +60,7 @@ inline testing_support::BoxList arenaBoxes() {
         {"DividerNorth", {8, 1.5f, 8}, {0.4f, 3, 14}},
         {"FreeWall", {-4, 1.5f, 0}, {0.4f, 3, 12}},
         {"Crate", {-12, 0.5f, 10}, {1, 1, 1}},
+        {"LowFence", {13.1f, 0.45f, -6}, {9.8f, 0.9f, 0.3f}},
         {"Island", {27, -0.5f, 0}, {6, 1, 6}},
     };
 }
@@ -112,6 +118,10 @@ struct ArenaOptions {
 };
 
 struct Arena {
+    Arena() = default;
+    /// A run whose generator starts from this seed.
+    explicit Arena(uint64_t seed) : fixture(seeded(seed)) {}
+
     testing_support::Fixture fixture;
     engine::Object* killer = nullptr;
     engine::Object* eyes = nullptr;
@@ -175,6 +185,11 @@ struct Arena {
     }
 
 private:
+    static testing_support::FixtureOptions seeded(uint64_t seed) {
+        testing_support::FixtureOptions o;
+        o.seed = seed;
+        return o;
+    }
     game::Door* makeDoor(engine::Context& ctx) {
         engine::Object* o = ctx.create("Door");
         o->setTag("Door");
