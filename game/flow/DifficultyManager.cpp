@@ -2,6 +2,7 @@
 
 #include "engine/core/Context.h"
 #include "game/common/Singleton.h"
+#include "game/killer/ChaseAI.h"
 
 namespace game {
 
@@ -10,6 +11,10 @@ DifficultyManager* DifficultyManager::Instance(engine::Context& ctx) { return In
 void DifficultyManager::onCreate() {
     if (!ClaimInstance(*this)) return;
     context().keepAcrossLoads(&object());
+}
+
+void DifficultyManager::ApplyDifficultyToAllKillers() {
+    for (ChaseAI* ai : context().findAll<ChaseAI>()) ai->SetDifficulty(selectedDifficulty);
 }
 
 }  // namespace game

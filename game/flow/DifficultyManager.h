@@ -17,6 +17,8 @@ public:
     /// The difficulty of this run from now on (the menus' difficulty buttons).
     void SetDifficulty(DifficultyLevel difficulty) { selectedDifficulty = difficulty; }
     DifficultyLevel GetDifficulty() const { return selectedDifficulty; }
+    /// ChaseAI::SetDifficulty(selected) on every killer AI on an active object, switched-off ones included.
+    void ApplyDifficultyToAllKillers();
 
 protected:
     void onCreate() override;

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Scenes.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "game/flow/DifficultyManager.h"
+#include "game/flow/GameplayStarter.h"
+#include "game/killer/ChaseAI.h"
 #include "tests/support/Fixture.h"
 
 namespace {
@@ -51,6 +54,48 @@ TEST(DifficultyManager, EveryRunStartsAtEasy) {
         EXPECT_EQ(DifficultyManager::Instance(f.ctx())->GetDifficulty(), DifficultyLevel::Easy);
         DifficultyManager::Instance(f.ctx())->SetDifficulty(DifficultyLevel::Hard);
     }
+}
+
+/// A level with two killers, one of them held switched off (as the intro does), and the starter.
+void registerLevelWithKillers(testing_support::Fixture& f) {
+    f.ctx().system<engine::Scenes>().add("Gameplay", [](engine::Context& ctx) {
+        for (const char* name : {"Killer", "SecondKiller"}) {
+            engine::Object* killer = ctx.create(name);
+            killer->add<engine::NavMeshAgent>();
+            game::ChaseAI* ai = killer->add<game::ChaseAI>();
+            ai->currentDifficulty = DifficultyLevel::Normal;  // the scene's own value
+            if (std::string(name) == "Killer") ai->setEnabled(false);
+        }
+        ctx.create("GameplayStarter")->add<game::GameplayStarter>();
+    });
+}
+
+game::ChaseAI* killer(testing_support::Fixture& f, const char* name) { return f.ctx().find(name)->get<game::ChaseAI>(); }
+
+TEST(GameplayStarter, TheMenusChoiceReachesEveryKillerAlsoASwitchedOffOne) {
+    testing_support::Fixture f;
+    f.ctx().system<engine::Scenes>().add("MainMenu", [](engine::Context& ctx) { ctx.create("MenuHolder")->add<DifficultyManager>(); });
+    registerLevelWithKillers(f);
+    auto& scenes = f.ctx().system<engine::Scenes>();
+    scenes.load("MainMenu");
+    f.step();
+    DifficultyManager::Instance(f.ctx())->SetDifficulty(DifficultyLevel::Expert);
+    scenes.load("Gameplay");
+    f.step();  // the load
+    f.step();  // the level's first frame
+    EXPECT_EQ(killer(f, "Killer")->currentDifficulty, DifficultyLevel::Expert);
+    EXPECT_FALSE(killer(f, "Killer")->enabled());
+    EXPECT_EQ(killer(f, "SecondKiller")->currentDifficulty, DifficultyLevel::Expert);
+    EXPECT_TRUE(f.hasLog(engine::LogLevel::Info, "Difficulty applied: Expert")) << f.logText();
+}
+
+TEST(GameplayStarter, WithoutTheMenuTheKillersKeepTheirOwnDifficulty) {
+    testing_support::Fixture f;
+    registerLevelWithKillers(f);
+    f.ctx().system<engine::Scenes>().load("Gameplay");
+    f.steps(2);
+    EXPECT_EQ(killer(f, "SecondKiller")->currentDifficulty, DifficultyLevel::Normal);
+    EXPECT_TRUE(f.hasLog(engine::LogLevel::Warning, "DifficultyManager not found! Using default difficulty.")) << f.logText();
 }
 
 }  // namespace
