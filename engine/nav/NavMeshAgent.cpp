@@ -108,7 +108,9 @@ void NavMeshAgent::setBaseOffset(float v) {
     if (assign(baseOffset_, v, "base offset", true) && isOnNavMesh()) writeTransform();
 }
 
-void NavMeshAgent::setStopped(bool stopped) { stopped_ = stopped; }
+void NavMeshAgent::setStopped(bool stopped) {
+    if (isOnNavMesh()) stopped_ = stopped;
+}
 
 void NavMeshAgent::setVelocity(Vec3 v) {
     if (!checkFinite(v, "set velocity") || !isOnNavMesh()) return;

@@ -49,7 +49,8 @@ public:
     void setUpdateRotation(bool on) { updateRotation_ = on; }
 
     /// Stopped: no steering, the velocity brakes at the acceleration to zero, the path is kept (also within
-    /// the stopping distance: the agent arrives once resumed).
+    /// the stopping distance: the agent arrives once resumed). Setting it on a switched-off or off-mesh
+    /// agent changes nothing.
     bool isStopped() const { return stopped_; }
     void setStopped(bool stopped);
 

@@ -15,6 +15,8 @@ constexpr int kMaxLayersPerTile = 32;
 // Tiles of one column may stack several layers (floors, table tops); the sample budget of Detour.
 constexpr int kExpectedLayersPerTile = 4;
 constexpr size_t kAllocBlock = 256 * 1024;
+// Requests the tile cache queues between updates, and tiles one update rebuilds; both drop the excess.
+constexpr int kTileCacheBatch = 64;
 
 int nextPow2(int v) {
     int p = 1;
@@ -357,19 +359,47 @@ int NavWorld::polygonCount() const {
     return count;
 }
 
+int NavWorld::tilesTouched(Vec3 centre, Vec3 halfExtents) const {
+    // As the cache bounds an oriented box when it queues it.
+    const float r = 1.41f * std::max(halfExtents.x, halfExtents.z);
+    const float bmin[3] = {centre.x - r, centre.y - halfExtents.y, centre.z - r};
+    const float bmax[3] = {centre.x + r, centre.y + halfExtents.y, centre.z + r};
+    dtCompressedTileRef touched[DT_MAX_TOUCHED_TILES];
+    int n = 0;
+    cache_->queryTiles(bmin, bmax, touched, &n, DT_MAX_TOUCHED_TILES);
+    return n;
+}
+
+void NavWorld::queue(int tiles) {
+    if (queuedRequests_ + 1 > kTileCacheBatch || queuedTiles_ + tiles > kTileCacheBatch) updateAll();
+    ++queuedRequests_;
+    queuedTiles_ += tiles;
+}
+
 dtObstacleRef NavWorld::addBox(Vec3 centre, Vec3 halfExtents, float yawDegrees) {
+    queue(tilesTouched(centre, halfExtents));
     dtObstacleRef ref = 0;
     NavF3 c(centre), h(halfExtents);
-    if (dtStatusFailed(cache_->addBoxObstacle(c, h, yawDegrees * kDeg2Rad, &ref))) return 0;
+    if (dtStatusFailed(cache_->addBoxObstacle(c, h, yawDegrees * kDeg2Rad, &ref))) {
+        // A slot may be waiting for the queued removals: apply them and try once more.
+        updateAll();
+        queue(tilesTouched(centre, halfExtents));
+        if (dtStatusFailed(cache_->addBoxObstacle(c, h, yawDegrees * kDeg2Rad, &ref))) return 0;
+    }
     return ref;
 }
 
 void NavWorld::removeBox(dtObstacleRef ref) {
-    if (ref) cache_->removeObstacle(ref);
+    if (!ref) return;
+    const dtTileCacheObstacle* ob = cache_->getObstacleByRef(ref);
+    queue(ob ? std::max<int>(ob->ntouched, 1) : DT_MAX_TOUCHED_TILES);
+    cache_->removeObstacle(ref);
 }
 
 void NavWorld::updateAll() {
-    // update() handles one batch of requests and one tile per call: loop until the cache is up to date.
+    queuedRequests_ = 0;
+    queuedTiles_ = 0;
+    // update() takes the queued requests, then rebuilds one tile per call: loop until up to date.
     for (int guard = 0; guard < 100000; ++guard) {
         bool upToDate = false;
         if (dtStatusFailed(cache_->update(0, mesh_, &upToDate)) || upToDate) return;

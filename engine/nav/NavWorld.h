@@ -80,10 +80,14 @@ public:
     const dtQueryFilter& filter() const { return filter_; }
     int polygonCount() const;
 
-    /// Carves an oriented box (yaw in degrees); 0 when the tile cache refuses (full).
+    /// Tile layers that a box carve of these half extents touches (the tile cache's own bounds: the box
+    /// turned any way about y); at most the cache's per-obstacle limit.
+    int tilesTouched(Vec3 centre, Vec3 halfExtents) const;
+    /// Carves an oriented box (yaw in degrees); 0 when the tile cache refuses (every obstacle slot taken).
+    /// Applies the changes queued so far first when this one would overflow the cache's one-update batch.
     dtObstacleRef addBox(Vec3 centre, Vec3 halfExtents, float yawDegrees);
     void removeBox(dtObstacleRef ref);
-    /// Rebuilds every touched tile now.
+    /// Rebuilds every touched tile now; frees the slots of removed carves.
     void updateAll();
 
     /// calculate-path: both ends projected within the agent box; corners written from the start.
@@ -119,6 +123,11 @@ private:
     dtQueryFilter filter_;
     int tilesX_ = 0;
     int tilesY_ = 0;
+    // Requests and tiles queued since the last update: the cache takes 64 of each per update and drops
+    // what does not fit.
+    int queuedRequests_ = 0;
+    int queuedTiles_ = 0;
+    void queue(int tiles);
     std::vector<dtPolyRef> corridorScratch_;
     std::vector<float> cornerScratch_;
     std::vector<float> flat_;  // the vertices as Recast reads them

@@ -20,15 +20,17 @@ const char* enumName(NavPathStatus s) {
 }
 
 struct Navigation::Carve {
+    /// Carving: in the tile cache. Refused: every slot was taken. Unusable: a non-finite box or one over
+    /// no tile, kept until the box changes.
+    enum State { Carving, Refused, Unusable };
     Ref<NavMeshObstacle> owner;
     NavMeshObstacle::WorldBox box;
     dtObstacleRef ref = 0;
+    State state = Refused;
+    bool warned = false;
 };
 
 namespace {
-// The tile cache takes 64 requests between updates; flush well before that.
-constexpr int kRequestsPerFlush = 32;
-
 template <class T>
 void insertByCreation(std::vector<Ref<T>>& list, T* item) {
     for (const auto& r : list)
@@ -140,13 +142,9 @@ void Navigation::syncObstacles() {
     obstaclesDirty_ = false;
     obstacleEpoch_ = ctx_.transformEpoch();
 
-    int requests = 0;
     bool changed = false;
-    auto request = [&] {
-        changed = true;
-        if (++requests % kRequestsPerFlush == 0) world_->updateAll();
-    };
-    // Carves whose owner died, stopped carving or moved go first.
+    bool freed = false;
+    // Carves whose owner died, stopped carving or moved go first, so their slots serve the rest.
     std::vector<Carve> kept;
     for (Carve& c : carves_) {
         NavMeshObstacle* o = c.owner.get();
@@ -156,26 +154,37 @@ void Navigation::syncObstacles() {
         }
         if (c.ref) {
             world_->removeBox(c.ref);
-            request();
+            changed = freed = true;
         }
     }
     carves_ = std::move(kept);
     for (const auto& r : obstacles_) {
         NavMeshObstacle* o = r.get();
         if (!o || !o->isLive()) continue;
-        if (std::any_of(carves_.begin(), carves_.end(), [&](const Carve& c) { return c.owner.get() == o; })) continue;
-        Carve c{r, o->worldBox(), 0};
+        auto at = std::find_if(carves_.begin(), carves_.end(), [&](const Carve& c) { return c.owner.get() == o; });
+        // A refused carve is tried again once a slot may have come free.
+        if (at != carves_.end() && (at->state != Carve::Refused || !freed)) continue;
+        if (at == carves_.end()) at = carves_.insert(carves_.end(), Carve{r, o->worldBox(), 0, Carve::Refused, false});
+        Carve& c = *at;
         if (!c.box.centre.isFinite() || !c.box.halfExtents.isFinite() || !std::isfinite(c.box.yaw)) {
+            c.state = Carve::Unusable;
             ctx_.log().warning(format("NavMeshObstacle on '{0}' has a non-finite box and does not carve", o->object().name()));
-        } else {
-            c.ref = world_->addBox(c.box.centre, c.box.halfExtents, c.box.yaw);
-            if (c.ref)
-                request();
-            else
-                ctx_.log().warning(format("NavMeshObstacle on '{0}' does not carve: at most {1} obstacles carve at once",
-                                          o->object().name(), settings_.maxObstacles));
+            continue;
         }
-        carves_.push_back(std::move(c));
+        // A box over no tile carves nothing and takes no slot.
+        if (world_->tilesTouched(c.box.centre, c.box.halfExtents) == 0) {
+            c.state = Carve::Unusable;
+            continue;
+        }
+        c.ref = world_->addBox(c.box.centre, c.box.halfExtents, c.box.yaw);
+        if (c.ref) {
+            c.state = Carve::Carving;
+            changed = true;
+        } else if (!c.warned) {
+            c.warned = true;
+            ctx_.log().warning(format("NavMeshObstacle on '{0}' does not carve: at most {1} obstacles carve at once",
+                                      o->object().name(), settings_.maxObstacles));
+        }
     }
     if (!changed) return;
     world_->updateAll();

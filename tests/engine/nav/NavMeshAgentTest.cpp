@@ -372,6 +372,8 @@ TEST_F(AgentTest, OffMeshAndSwitchedOffAgentsDoNothing) {
     EXPECT_FALSE(off->setDestination(yard::kWestRoom));
     EXPECT_TRUE(f.hasLog(engine::LogLevel::Warning,
                          "NavMeshAgent on 'Floating': set destination ignored: the agent is not on the navigation mesh"));
+    off->setStopped(true);
+    EXPECT_FALSE(off->isStopped());
     f.steps(10, kDt);
     EXPECT_EQ(off->transform().position(), Vec3(0, 30, 0));
 
@@ -384,13 +386,17 @@ TEST_F(AgentTest, OffMeshAndSwitchedOffAgentsDoNothing) {
     EXPECT_FALSE(a->isOnNavMesh());
     EXPECT_FALSE(a->setDestination({0, 0, 8}));
     EXPECT_FALSE(a->warp(yard::kEastRoom));
+    a->setStopped(true);
+    EXPECT_FALSE(a->isStopped());
     const Vec3 held = a->transform().position();
     f.steps(10, kDt);
     EXPECT_EQ(a->transform().position(), held);
-    // Switching on again binds where it stands.
+    // Switching on again binds where it stands, and the stop asked for while off did not stick.
     a->setEnabled(true);
     EXPECT_TRUE(a->isOnNavMesh());
     EXPECT_TRUE(a->setDestination({0, 0, 8}));
+    f.runFor(0.5, kDt);
+    EXPECT_GT(Vec3::distance(a->transform().position(), held), 0.5f);
 }
 
 TEST_F(AgentTest, BadArgumentsAreRefused) {

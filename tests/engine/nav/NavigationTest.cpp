@@ -229,13 +229,17 @@ TEST_F(DoorwayObstacleTest, BadShapesAreRefused) {
     EXPECT_EQ(obstacle->yaw(), 0.0f);
 }
 
-TEST(NavigationObstacleLimit, ObstaclesBeyondTheSceneLimitDoNotCarveAndSaySo) {
-    testing_support::Fixture f;
-    f.build([](engine::Context& ctx) {
-        ctx.system<engine::Navigation>().settings().maxObstacles = 2;
+engine::Navigation& yardWithObstacleLimit(testing_support::Fixture& f, int limit) {
+    f.build([limit](engine::Context& ctx) {
+        ctx.system<engine::Navigation>().settings().maxObstacles = limit;
         testing_support::buildBoxes(ctx, testing_support::navigationYard());
     });
-    engine::Navigation& nav = f.ctx().system<engine::Navigation>();
+    return f.ctx().system<engine::Navigation>();
+}
+
+TEST(NavigationObstacleLimit, ObstaclesBeyondTheSceneLimitDoNotCarveAndSaySo) {
+    testing_support::Fixture f;
+    engine::Navigation& nav = yardWithObstacleLimit(f, 2);
     const Vec3 spots[] = {{0, 1, -6}, {0, 1, 6}, yard::kDoorway + Vec3{0, 1, 0}};
     for (int i = 0; i < 3; ++i) {
         engine::Object* o = f.ctx().create("Blocker" + std::to_string(i));
@@ -251,6 +255,59 @@ TEST(NavigationObstacleLimit, ObstaclesBeyondTheSceneLimitDoNotCarveAndSaySo) {
     EXPECT_EQ(f.log().count(engine::LogLevel::Warning), 1) << "said once";
     Vec3 out;
     EXPECT_FALSE(nav.nearestPoint({0, 0, 6}, 0.3f, out)) << "the first two carve";
+    // A freed slot goes to the refused obstacle at once, without another warning.
+    f.ctx().find("Blocker0")->setActive(false);
+    EXPECT_EQ(nav.calculatePath(yard::kWestRoom, yard::kEastRoom).status, NavPathStatus::Partial);
+    EXPECT_TRUE(nav.nearestPoint({0, 0, -6}, 0.3f, out));
+    EXPECT_EQ(f.log().count(engine::LogLevel::Warning), 1) << f.logText();
+}
+
+TEST(NavigationObstacleLimit, AnObstacleOverNoTileTakesNoSlot) {
+    testing_support::Fixture f;
+    engine::Navigation& nav = yardWithObstacleLimit(f, 1);
+    auto blocker = [&](const char* name, Vec3 at) {
+        engine::Object* o = f.ctx().create(name);
+        o->transform().setPosition(at);
+        o->add<engine::NavMeshObstacle>()->setSize({1, 2, 3});
+        return o;
+    };
+    // Far off the yard, on and then off, with no other carve in between.
+    engine::Object* away = blocker("Away", {200, 1, 200});
+    EXPECT_EQ(nav.calculatePath(yard::kWestRoom, yard::kEastRoom).status, NavPathStatus::Complete);
+    away->setActive(false);
+    blocker("Doorway", yard::kDoorway + Vec3{0, 1, 0});
+    EXPECT_EQ(nav.calculatePath(yard::kWestRoom, yard::kEastRoom).status, NavPathStatus::Partial);
+    away->setActive(true);
+    EXPECT_EQ(nav.calculatePath(yard::kWestRoom, yard::kEastRoom).status, NavPathStatus::Partial);
+    EXPECT_EQ(f.log().count(engine::LogLevel::Warning), 0) << f.logText();
+}
+
+TEST(NavigationObstacleBatch, EveryCarveOfOneFrameIsAppliedHoweverManyTilesItTouches) {
+    // 32 obstacles on tile corners of a 120 m floor, no two on one tile: 128 tiles to rebuild at once.
+    testing_support::Fixture f;
+    f.build([](engine::Context& ctx) {
+        testing_support::buildBoxes(ctx, {{"Floor", {0, -0.5f, 0}, {120, 1, 120}}});
+    });
+    engine::Navigation& nav = f.ctx().system<engine::Navigation>();
+    const float tile = nav.settings().tileSizeCells * nav.settings().cellSize;
+    std::vector<Vec3> corners;
+    for (int i = 0; i < 32; ++i)
+        corners.push_back({-60 + tile * static_cast<float>(1 + 2 * (i % 6)), 0, -60 + tile * static_cast<float>(1 + 2 * (i / 6))});
+    Vec3 out;
+    ASSERT_TRUE(nav.nearestPoint(corners.back(), 0.15f, out));
+    for (size_t i = 0; i < corners.size(); ++i) {
+        engine::Object* o = f.ctx().create("Post" + std::to_string(i));
+        o->transform().setPosition(corners[i] + Vec3{0, 1, 0});
+        o->add<engine::NavMeshObstacle>()->setSize({1, 2, 1});
+    }
+    int open = 0;
+    for (const Vec3& c : corners)
+        for (Vec3 d : {Vec3{-0.2f, 0, -0.2f}, Vec3{0.2f, 0, -0.2f}, Vec3{-0.2f, 0, 0.2f}, Vec3{0.2f, 0, 0.2f}})
+            open += nav.nearestPoint(c + d, 0.15f, out);
+    EXPECT_EQ(open, 0) << "tile quarters left uncarved";
+    // And all of them go again in one frame.
+    for (size_t i = 0; i < corners.size(); ++i) f.ctx().find("Post" + std::to_string(i))->setActive(false);
+    for (const Vec3& c : corners) EXPECT_TRUE(nav.nearestPoint(c + Vec3{0.2f, 0, 0.2f}, 0.15f, out));
 }
 
 TEST(NavigationBakeInput, TakesStaticSolidCollidersOfEveryShapeOnly) {
