@@ -148,7 +148,9 @@ struct PenetrationProbe : btCollisionWorld::ContactResultCallback {
     }
 };
 
-enum class Pass { Up, Side, Down };
+// StepDown: the drop after walking off an edge, where only a contact no steeper than the limit is ground
+// (the capsule rolling off an edge rests on it at an ever steeper angle).
+enum class Pass { Up, Side, Down, StepDown };
 // A floor exactly one skin below would otherwise be missed by rounding at the end of the sweep.
 constexpr float kGroundProbeSlack = 0.005f;
 }  // namespace
@@ -250,6 +252,7 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
     // further, so a floor inside the skin gap still counts as touched: a downward pull smaller than the skin
     // would otherwise leave the controller hovering and flickering between grounded and not.
     auto runPass = [&](Attempt& at, Vec3 motion, Pass pass, float reach = 0) {
+        const bool down = pass == Pass::Down || pass == Pass::StepDown;
         for (int i = 0; i < 4; ++i) {
             const float len = motion.length();
             if (len < 1e-6f) break;
@@ -268,12 +271,12 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
             if (walkable) at.grounded = true;
             if (pass == Pass::Up)
                 at.flags |= kCollidedAbove;
-            else if (pass == Pass::Down || walkable)
+            else if (down || walkable)
                 at.flags |= kCollidedBelow;
             else
                 at.flags |= kCollidedSides;
             if (pass == Pass::Up) break;
-            if (pass == Pass::Down) {
+            if (down) {
                 // Higher than the step offset above the feet the move began with: not a step, whatever its face.
                 const bool tooHigh = at.stepped && h.point.y > stepCeiling;
                 if (walkable && !tooHigh) {
@@ -316,6 +319,22 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
     // A step-up that ends on a surface too steep to stand on is not a step: move again without it.
     if (moving && cc.stepOffset() > skin && result.landedSteep && !result.landedWalkable) result = attempt(false);
     hits = std::move(result.hits);
+    // Walking off a drop no higher than the step offset: follow the ground down instead of floating off
+    // the edge, so a stair taken downward stays grounded on every frame. A higher ledge is a fall.
+    if (moving && !result.grounded && cc.grounded_ && d.y <= 0 && cc.stepOffset() > 0) {
+        Attempt down = result;
+        down.stepped = false;
+        down.landedSteep = down.landedWalkable = false;
+        const size_t hitsBefore = hits.size();
+        runPass(down, Vec3(0, -cc.stepOffset(), 0), Pass::StepDown, skin + kGroundProbeSlack);
+        if (down.landedWalkable) {
+            result.pos = down.pos;
+            result.grounded = true;
+            result.flags |= kCollidedBelow;
+        } else {
+            hits.resize(hitsBefore);
+        }
+    }
 
     cc.flags_ = result.flags;
     cc.grounded_ = result.grounded;

@@ -1001,7 +1001,8 @@ void Physics::deliverNotices() {
     gatherTriggerPairs(triggers);
     gatherContactPairs(contacts);
 
-    std::vector<PairRecord> exits = std::move(n.leftTriggers), enters, stays;
+    // Pairs ended by a collider that was switched off, deactivated or destroyed exit first of all.
+    std::vector<PairRecord> leftExits = std::move(n.leftTriggers), exits, enters, stays;
     std::vector<PairRecord> ends = std::move(n.leftContacts), begins;
     n.leftTriggers.clear();
     n.leftContacts.clear();
@@ -1012,11 +1013,13 @@ void Physics::deliverNotices() {
         if (!contacts.count(k)) ends.push_back(r);
     for (auto& [k, r] : contacts)
         if (!n.contacts.count(k)) begins.push_back(r);
+    std::stable_sort(leftExits.begin(), leftExits.end(), byKey);
     std::stable_sort(exits.begin(), exits.end(), byKey);
     std::stable_sort(ends.begin(), ends.end(), byKey);
     n.triggers = std::move(triggers);
     n.contacts = std::move(contacts);
 
+    for (auto& r : leftExits) deliver(r, NoticeKind::Exit);
     for (auto& r : exits) deliver(r, NoticeKind::Exit);
     for (auto& r : enters) deliver(r, NoticeKind::Enter);
     for (auto& r : stays) deliver(r, NoticeKind::Stay);

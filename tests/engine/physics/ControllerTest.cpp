@@ -121,6 +121,44 @@ TEST_F(ControllerScene, ClimbsStepsUpToTheOffsetOnly) {
     }
 }
 
+TEST_F(ControllerScene, WalksDownDropsWithinTheStepOffsetGroundedOnEveryFrame) {
+    struct Case {
+        float drop;
+        Vec3 dir;
+        bool crouched;
+        bool staysGrounded;
+    };
+    const Vec3 straight{0, 0, 1}, diagonal{1, 0, 1};
+    for (Case c : {Case{0.1f, straight, false, true}, Case{0.2f, straight, false, true}, Case{0.29f, straight, false, true},
+                   Case{0.2f, diagonal, false, true}, Case{0.29f, diagonal, false, true}, Case{0.2f, straight, true, true},
+                   Case{0.5f, straight, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << "drop " << c.drop << (c.dir == diagonal ? " diagonal" : "")
+                                          << (c.crouched ? " crouched" : ""));
+        build([&](Context& ctx) { makeBox(ctx, "Landing", {0, c.drop * 0.5f, -5}, {20, c.drop, 10}); });
+        if (c.crouched) {
+            cc->setHeight(1.2f);
+            cc->setCenter({0, 0.6f, 0});
+        }
+        player->transform().setPosition({0, c.drop + 0.2f, -1.5f});
+        // The player's own gravity: a steady 2 m/s pull while grounded, free fall otherwise.
+        float fall = -2;
+        int airborne = 0;
+        for (int i = 0; i < 90; ++i) {
+            f.step(1.0 / 60);
+            if (i == 0) cc->move({0, -0.5f, 0});
+            fall = cc->isGrounded() && fall < 0 ? -2.0f : fall - 9.81f / 60;
+            cc->move(c.dir.normalised() * (3.0f / 60) + Vec3{0, fall / 60, 0});
+            if (!cc->isGrounded()) ++airborne;
+        }
+        EXPECT_GT(feet().z, 1.0f) << "walked off the landing";  // its edge is at z = 0
+        EXPECT_NEAR(feet().y, cc->skinWidth(), 0.02f) << "on the floor below";
+        if (c.staysGrounded)
+            EXPECT_EQ(airborne, 0);
+        else
+            EXPECT_GT(airborne, 2) << "a ledge above the step offset is a fall";
+    }
+}
+
 TEST_F(ControllerScene, StopsAtASlopeSteeperThanTheLimit) {
     struct Case {
         float degrees;

@@ -101,6 +101,68 @@ TEST_F(QueryScene, RaysAndSweepsFollowTheOrderAndStartRules) {
     physics().setQueriesHitTriggers(true);
 }
 
+TEST(Sweeps, ReportTheDistanceOfFirstTouch) {
+    Fixture f;
+    f.build([](Context& ctx) {
+        testing_support::makeBox(ctx, "Crate", {0, 0.5f, 0}, {1, 1, 1}, 45);
+        testing_support::makeSphere(ctx, "Ball", {5, 1, 0}, 0.5f);
+        Object* log = ctx.create("Log");
+        log->transform().setPosition({10, 1, 0});
+        log->add<CapsuleCollider>(Vec3(), 0.3f, 2.0f, 0);  // along x
+        Object* ramp = ctx.create("Ramp");
+        ramp->transform().setPosition({15, 0, 0});
+        ramp->add<MeshCollider>()->setMesh({{-1, 0, -1}, {1, 0, -1}, {1, 1, 1}, {-1, 1, 1}}, {0, 2, 1, 0, 3, 2});
+    });
+    Physics& physics = f.ctx().system<Physics>();
+    struct Case {
+        const char* name;
+        Vec3 origin, dir;
+        float radius, distance;
+    };
+    const float slope = std::sqrt(5.0f);  // the ramp rises 1 over 2: its normal is (0, 2, -1) / sqrt 5
+    const Case cases[] = {
+        {"box top", {0.1f, 3, 0.1f}, {0, -1, 0}, 0.2f, 3 - 1 - 0.2f},
+        {"turned box edge on", {0, 0.5f, -3}, {0, 0, 1}, 0.2f, 3 - std::sqrt(0.5f) - 0.2f},
+        {"sphere", {5, 1, -3}, {0, 0, 1}, 0.2f, 3 - 0.5f - 0.2f},
+        {"capsule side", {10.5f, 4, 0}, {0, -1, 0}, 0.25f, 3 - 0.3f - 0.25f},
+        {"capsule end", {13, 1, 0}, {-1, 0, 0}, 0.2f, 3 - 1 - 0.2f},
+        {"mesh front face", {15, 3, 0}, {0, -1, 0}, 0.2f, 2.5f - 0.2f * slope / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hit = physics.sphereCast(c.origin, c.radius, c.dir, 10);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        // The point is where the sphere touches: one radius from its centre there.
+        EXPECT_NEAR(Vec3::distance(hit->point, c.origin + c.dir * hit->distance), c.radius, 1e-3f);
+    }
+}
+
+TEST(Sweeps, FacesInOnePlaneComeInCreationOrder) {
+    // Floor tiles of different sizes whose tops share y = 1, swept across their seams.
+    Fixture f;
+    f.build([](Context& ctx) {
+        testing_support::makeBox(ctx, "First", {-0.35f, 0.5f, 0}, {0.7f, 1, 3});
+        testing_support::makeBox(ctx, "Second", {1.6f, -3, 0}, {3.2f, 8, 3});
+        testing_support::makeBox(ctx, "Third", {-2.45f, -0.25f, 0}, {3.5f, 2.5f, 3});
+    });
+    Physics& physics = f.ctx().system<Physics>();
+    for (float z = -1.2f; z <= 1.2f; z += 0.1f)
+        for (float r : {0.1f, 0.2f, 0.3f}) {
+            SCOPED_TRACE(::testing::Message() << "z " << z << " radius " << r);
+            auto hits = physics.sphereCastAll({0, 4, z}, r, {0, -1, 0}, 10);
+            ASSERT_EQ(hits.size(), 2u);
+            EXPECT_EQ(hits[0].object->name(), "First");
+            EXPECT_EQ(hits[1].object->name(), "Second");
+            EXPECT_NEAR(hits[0].distance, 3 - r, 1e-3f);
+            EXPECT_NEAR(hits[1].distance, hits[0].distance, 1e-5f);
+            auto left = physics.sphereCastAll({-0.7f, 4, z}, r, {0, -1, 0}, 10);
+            ASSERT_EQ(left.size(), 2u);
+            EXPECT_EQ(left[0].object->name(), "First");
+            EXPECT_EQ(left[1].object->name(), "Third");
+        }
+}
+
 TEST_F(QueryScene, HitRecordCarriesPointNormalDistanceAndBody) {
     auto hit = physics().raycast({0, 1, -3}, {0, 0, 1}, 10, kDefaultQueryMask, QueryTriggers::Ignore);
     ASSERT_TRUE(hit);

@@ -94,6 +94,24 @@ TEST_F(TriggerScene, LeavingInsideAVolumeEndsThePairAtTheNextStep) {
     EXPECT_EQ(log, (Lines{"Volume enter Off", "Off enter Volume"}));
 }
 
+TEST_F(TriggerScene, ExitsOfADestroyedColliderComeBeforeTheOverlapChanges) {
+    Object *walker = nullptr, *doomed = nullptr;
+    f.build([&](Context& ctx) {
+        add(testing_support::makeTriggerBox(ctx, "Volume", {0, 0, 0}, {4, 4, 4}));
+        walker = add(testing_support::makeSphere(ctx, "Walker", {-1, 0, 0}, 0.5f));
+        doomed = add(testing_support::makeSphere(ctx, "Doomed", {1, 0, 0}, 0.5f));
+        add(testing_support::makeSphere(ctx, "Comer", {9, 0, 0}, 0.5f));
+    });
+    step();
+    // The walker leaves and the comer arrives by overlap; the doomed one is destroyed, though created later.
+    walker->transform().setPosition({-9, 0, 0});
+    f.ctx().find("Comer")->transform().setPosition({0, 1, 0});
+    f.ctx().destroy(doomed);
+    step();
+    EXPECT_EQ(log, (Lines{"Volume exit dead:Doomed", "Volume exit Walker", "Walker exit Volume", "Volume enter Comer",
+                          "Comer enter Volume"}));
+}
+
 TEST_F(TriggerScene, TriggerTriggerPairsAndTheNoticeOrderOfOneStep) {
     Object *volume = nullptr, *staying = nullptr, *leaving = nullptr, *coming = nullptr;
     f.build([&](Context& ctx) {
