@@ -2,6 +2,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/physics/Physics.h"
+#include "game/killer/ChaseAI.h"
 #include "game/killer/GhilotinaTrigger.h"
 
 namespace game {
@@ -19,6 +20,8 @@ void GhilotinaBlade::onStart() {
 void GhilotinaBlade::onTriggerEnter(const engine::TriggerNotice& notice) {
     if (notice.otherInfo.tag != GhilotinaTrigger::kPlayerTag) return;
     if (debugMode) context().log().info("[GhilotinaBlade] Lama a atins playerul!");
+    // Every contact, lethal or not: no chase or timed behaviour of the killer runs on into a death.
+    if (ChaseAI* ai = context().findFirst<ChaseAI>()) ai->ForceStopAllSequencesAndReset();
     GhilotinaTrigger* trap = ghilotinaTrigger.get();
     if (!trap) {
         context().log().error("[GhilotinaBlade] GhilotinaTrigger nu este setat!");

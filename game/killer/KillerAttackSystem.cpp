@@ -10,12 +10,17 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "game/killer/ChaseAI.h"
 #include "game/killer/HideSpot.h"
 #include "game/killer/PitDeathTrigger.h"
 #include "game/killer/PlayerCameraAttack.h"
+#include "game/killer/SafeZone.h"
+#include "game/killer/TriggerVisibility.h"
 #include "game/player/CameraLookMobile.h"
+#include "game/player/FlashlightToggle.h"
 #include "game/player/InteractionRaycast.h"
 #include "game/player/PlayerMovement.h"
+#include "game/world/AudioZoneTrigger.h"
 #include "game/world/Door.h"
 
 namespace game {
@@ -65,8 +70,12 @@ void KillerAttackSystem::onStart() {
     }
 
     if (!agent) agent = engine::Ref<engine::NavMeshAgent>(object().get<engine::NavMeshAgent>());
-    if (engine::Object* p = player.get(); p && !interactionRaycast)
-        interactionRaycast = engine::Ref<InteractionRaycast>(p->getInChildren<InteractionRaycast>());
+    if (!chaseAI) chaseAI = engine::Ref<ChaseAI>(object().get<ChaseAI>());
+    if (engine::Object* p = player.get()) {
+        if (!interactionRaycast) interactionRaycast = engine::Ref<InteractionRaycast>(p->getInChildren<InteractionRaycast>());
+        if (!flashlightToggle) flashlightToggle = engine::Ref<FlashlightToggle>(p->getInChildren<FlashlightToggle>());
+    }
+    hideTriggers = RefsOf(ctx.findAll<TriggerVisibility>());
     hideSpots = RefsOf(ctx.findAll<HideSpot>());
     if (!attackRaycastOrigin) attackRaycastOrigin = object().ref();
 }
@@ -97,8 +106,9 @@ void KillerAttackSystem::RangeCheck() {
 // ---- protections ----
 
 bool KillerAttackSystem::IsKillerDown() const {
-    // The killer has no takedown yet: he is never down.
-    return false;
+    // The takedown's state lives with the killer's AI; without one he is never down.
+    const ChaseAI* ai = chaseAI.get();
+    return ai && ai->IsKillerDown();
 }
 
 bool KillerAttackSystem::IsLadderProtecting() const {
@@ -106,14 +116,13 @@ bool KillerAttackSystem::IsLadderProtecting() const {
     return false;
 }
 
-bool KillerAttackSystem::IsPlayerInSafeZone() const {
-    // The game has no safe zones yet.
-    return false;
-}
+bool KillerAttackSystem::IsPlayerInSafeZone() { return SafeZone::IsPlayerInAnySafeZone(context()); }
 
 bool KillerAttackSystem::IsPlayerHidden() {
-    // The game has neither the killer's sight of hide spots nor hiding zones yet.
-    return false;
+    if (const ChaseAI* ai = chaseAI.get()) return ai->IsPlayerEffectivelyHiddenToOtherSystems();
+    if (hideTriggers.empty()) hideTriggers = RefsOf(context().findAll<TriggerVisibility>());
+    return std::any_of(hideTriggers.begin(), hideTriggers.end(),
+                       [](const engine::Ref<TriggerVisibility>& zone) { return zone && zone->playerHidden; });
 }
 
 bool KillerAttackSystem::HasLineOfSight() {
@@ -153,6 +162,14 @@ void KillerAttackSystem::TriggerAttack() {
 
 void KillerAttackSystem::ForceExitHideSpots() {
     if (hideSpots.empty()) hideSpots = RefsOf(context().findAll<HideSpot>());
+    engine::Object* p = player.get();
+    // The list is copied: a forced exit may reach code that refills it.
+    for (const engine::Ref<HideSpot>& ref : std::vector<engine::Ref<HideSpot>>(hideSpots))
+        if (HideSpot* spot = ref.get(); spot && spot->IsPlayerHiding()) {
+            spot->ForceExitBeforeAttack(p);
+            // The AI would see the exit only at its next frame: its exit grace must start now.
+            if (ChaseAI* ai = chaseAI.get(); ai && !spot->IsPlayerHiding()) ai->NotifyPlayerExitedHideSpot(spot);
+        }
 }
 
 engine::Task KillerAttackSystem::KillerStrike() {
@@ -175,6 +192,10 @@ engine::Task KillerAttackSystem::KillerStrike() {
     if (engine::NavMeshAgent* nav = agent.get()) {
         nav->setStopped(true);
         nav->setVelocity(engine::Vec3::zero());
+    }
+    if (ChaseAI* ai = chaseAI.get()) {
+        ai->NotifyAttackStarted();
+        ai->chasingHidingSpot = false;
     }
     if (const engine::Object* p = player.get()) {
         const engine::Vec3 facing = (p->transform().position() - transform().position()).horizontal();
@@ -337,7 +358,8 @@ void KillerAttackSystem::EndSequence(bool restore) {
     if (PlayerMovement* movement = playerMovement.get()) movement->SetUnderAttack(false);
     if (CameraLookMobile* look = cameraLookMobile.get()) look->lockCameraInput = false;
     ResetKillerAnimator();
-    if (engine::NavMeshAgent* nav = agent.get()) nav->setStopped(false);
+    // A killer who is down stays still.
+    if (engine::NavMeshAgent* nav = agent.get(); nav && !IsKillerDown()) nav->setStopped(false);
     ResetAI();
     if (PlayerCameraAttack* camera = cameraAttackScript.get()) camera->ResetCamera();
     if (restore) RestoreFreeze();
@@ -359,7 +381,16 @@ void KillerAttackSystem::ResetKillerAnimator() {
 }
 
 void KillerAttackSystem::ResetAI() {
-    // The killer has no AI of its own yet.
+    ChaseAI* ai = chaseAI.get();
+    if (!ai) return;
+    // The reset ends a timeline pause that another owner (a day's title, the grave dig) still holds.
+    const bool paused = ai->IsTimelinePaused();
+    ai->NotifyAttackEnded();
+    ai->chasingHidingSpot = false;
+    ai->ResetForNewDay();
+    // A killer who is down stays down: no patrol until his own respawn.
+    if (IsKillerDown()) ai->StopAllActivities();
+    if (paused) ai->PauseAIForTimeline();
 }
 
 // ---- the death outcome ----
@@ -373,6 +404,10 @@ void KillerAttackSystem::OnAttackComplete() {
 void KillerAttackSystem::RespawnPlayerAndKiller() {
     engine::Context& ctx = context();
     if (engine::Camera* camera = playerCamera.get()) camera->setFieldOfView(originalFOV);
+    if (FlashlightToggle* flashlight = flashlightToggle.get()) {
+        flashlight->ForceTurnOff();
+        flashlight->ShowButton(false);
+    }
 
     engine::Object* p = player.get();
     if (p) {
@@ -403,7 +438,7 @@ void KillerAttackSystem::RespawnPlayerAndKiller() {
     ResetKillerAnimator();
     if (engine::NavMeshAgent* nav = agent.get()) {
         nav->setEnabled(true);
-        nav->setStopped(false);
+        nav->setStopped(IsKillerDown());
         nav->resetPath();
         nav->setVelocity(engine::Vec3::zero());
     }
@@ -413,15 +448,21 @@ void KillerAttackSystem::RespawnPlayerAndKiller() {
     if (engine::Object* canvas = uiCanvas.get()) canvas->setActive(true);
 
     hideSpots = RefsOf(ctx.findAll<HideSpot>());
+    for (const engine::Ref<HideSpot>& spot : hideSpots)
+        if (HideSpot* s = spot.get()) s->ResetForNewDay();
     Door::ResetAllDoors(ctx);
-    for (PitDeathTrigger* pit : ctx.findAll<PitDeathTrigger>()) pit->ResetTrigger();
     // Physics queries later in this frame see the player where he now stands.
     ctx.system<engine::Physics>().sync();
+    AudioZoneTrigger::ResetAllZones(ctx);
+    if (p) AudioZoneTrigger::ForceTriggersAtPosition(ctx, p->transform().position());
+    SafeZone::ResetAllZones(ctx);
+    for (PitDeathTrigger* pit : ctx.findAll<PitDeathTrigger>()) pit->ResetTrigger();
 
     cooldownTimer = 0;
     isAttacking = false;
     canAttack = true;
     currentDeath = Death::None;
+    hideTriggers = RefsOf(ctx.findAll<TriggerVisibility>());
 }
 
 }  // namespace game

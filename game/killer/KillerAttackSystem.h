@@ -29,10 +29,13 @@ class RigidBody;
 namespace game {
 
 class CameraLookMobile;
+class ChaseAI;
+class FlashlightToggle;
 class HideSpot;
 class InteractionRaycast;
 class PlayerCameraAttack;
 class PlayerMovement;
+class TriggerVisibility;
 
 /// Units: metres, seconds, degrees. Every timed part runs on scaled time.
 class KillerAttackSystem : public engine::Behaviour {
@@ -56,6 +59,8 @@ public:
     engine::Ref<engine::Camera> playerCamera;
     /// Found: on the killer object.
     engine::Ref<engine::NavMeshAgent> agent;
+    /// Found: on the killer object. It also carries the takedown's down state.
+    engine::Ref<ChaseAI> chaseAI;
     /// Hidden during every death, shown at the respawn.
     engine::Ref<engine::Object> uiCanvas;
     /// The point the death camera turns to; the killer itself when empty.
@@ -91,6 +96,8 @@ public:
     engine::Ref<InteractionRaycast> interactionRaycast;
     /// Replaced before the first frame by every hide spot of the scene.
     std::vector<engine::Ref<HideSpot>> hideSpots;
+    /// Found: in the player and its children. Switched off, with its button hidden, at the respawn.
+    engine::Ref<FlashlightToggle> flashlightToggle;
 
     // ---- operations ----
     /// A death runs.
@@ -136,7 +143,7 @@ private:
 
     bool IsKillerDown() const;
     bool IsLadderProtecting() const;
-    bool IsPlayerInSafeZone() const;
+    bool IsPlayerInSafeZone();
     bool IsPlayerHidden();
     bool HasLineOfSight();
     void RangeCheck();
@@ -167,6 +174,8 @@ private:
     engine::Quat playerSpawnRotation;
     engine::Vec3 killerSpawnPoint;
     engine::Quat killerSpawnRotation;
+    /// Every hiding zone of the scene; asked only without a killer AI.
+    std::vector<engine::Ref<TriggerVisibility>> hideTriggers;
     engine::Ref<PlayerMovement> playerMovement;
     engine::Ref<CameraLookMobile> cameraLookMobile;
     std::shared_ptr<const engine::AnimatorController> originalAnimatorController;

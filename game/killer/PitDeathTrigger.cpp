@@ -2,6 +2,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/physics/Physics.h"
+#include "game/killer/ChaseAI.h"
 #include "engine/render/Camera.h"
 #include "game/killer/KillerAttackSystem.h"
 #include "game/killer/PlayerCameraAttack.h"
@@ -22,6 +23,8 @@ void PitDeathTrigger::onTriggerEnter(const engine::TriggerNotice& notice) {
     hasTriggered = true;
     if (debugMode) context().log().info("[PitDeath] Player entered pit - triggering death sequence");
     KillerAttackSystem* strike = killerAttackSystem.get();
+    ChaseAI* ai = strike ? strike->chaseAI.get() : context().findFirst<ChaseAI>();
+    if (ai) ai->ForceStopAllSequencesAndReset();
     if (strike)
         strike->TriggerPitDeath();
     else if (PlayerCameraAttack* camera = playerCameraAttack.get())

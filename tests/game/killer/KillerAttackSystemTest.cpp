@@ -5,6 +5,12 @@
 
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "game/killer/SafeZone.h"
+#include "game/killer/TriggerVisibility.h"
+#include "game/player/FlashlightToggle.h"
+#include "game/world/AudioZoneTrigger.h"
+#include "game/world/Door.h"
 #include "tests/game/killer/StrikeScene.h"
 
 using namespace strike_test;
@@ -24,6 +30,14 @@ TEST(KillerStrike, EachProtectionAloneKeepsTheKillerFromStriking) {
         Vec3 killerAt;
         std::function<void(engine::Context&, KillerScene&)> extra;
         bool strikes;
+        bool withAI = false;
+    };
+    auto zone = [](auto component) {
+        return [component](engine::Context& ctx, KillerScene&) {
+            engine::Object* volume = hub_test::box(ctx, "Zone", "Untagged", 0, {0, 1, 0}, {3, 2, 3});
+            volume->get<engine::BoxCollider>()->setTrigger(true);
+            component(*volume);
+        };
     };
     constexpr int kWallLayer = 12;
     const std::vector<Case> cases = {
@@ -56,10 +70,29 @@ TEST(KillerStrike, EachProtectionAloneKeepsTheKillerFromStriking) {
          },
          true},
         {"no player set", {0, 0, 1.9f}, [](engine::Context&, KillerScene& k) { k.strike->player = {}; }, false},
+        {"a safe zone holds the player", {0, 0, 1.9f}, zone([](engine::Object& o) { o.add<game::SafeZone>(); }), false},
+        {"a hiding zone holds the player (no killer AI)",
+         {0, 0, 1.9f},
+         zone([](engine::Object& o) { o.add<game::TriggerVisibility>(); }),
+         false},
+        {"a hiding zone holds the player (the AI's test)",
+         {0, 0, 1.9f},
+         zone([](engine::Object& o) { o.add<game::TriggerVisibility>(); }),
+         false,
+         true},
+        {"the killer's AI, nothing protects", {0, 0, 1.9f}, {}, true, true},
+        {"the killer is down",
+         {0, 0, 1.9f},
+         [](engine::Context&, KillerScene& k) { k.ai->SetKillerDown(true, false); },
+         false,
+         true},
     };
     for (const Case& c : cases) {
         testing_support::Fixture f;
-        KillerScene k = buildKillerScene(f, {.killerAt = c.killerAt}, c.extra);
+        KillerScene k = buildKillerScene(f, {.withAI = c.withAI}, c.extra);
+        f.steps(3, kFrame);
+        ASSERT_FALSE(k.strike->IsAttacking()) << c.story;
+        k.placeKiller(c.killerAt);
         f.steps(3, kFrame);
         EXPECT_EQ(k.strike->IsAttacking(), c.strikes) << c.story;
         EXPECT_EQ(k.movement->isUnderAttack(), c.strikes) << c.story;
@@ -261,4 +294,90 @@ TEST(KillerStrike, TheDeathCameraTurnsZoomsIsHitFallsAndFadesThenPlayerAndKiller
     EXPECT_TRUE(offBefore->enabled()) << "the respawn switches on everything, also what was off before";
     EXPECT_TRUE(k.machine->pendingState() == game::KillerAttackSystem::kIdleState ||
                 k.machine->isInState(game::KillerAttackSystem::kIdleState));
+}
+
+TEST(Respawn, ADeathWhileTheKillerIsDownCompletesAndLeavesHimDownAndStillAtHisRespawnPose) {
+    testing_support::Fixture f;
+    KillerScene k = buildKillerScene(f, {.withAI = true});
+    k.ai->SetKillerDown(true, false);
+    k.placeKiller({6, 0, 6});  // where he fell
+    f.step(kFrame);
+
+    k.strike->TriggerPitDeath();
+    f.runFor(1, kFrame);
+    EXPECT_TRUE(k.strike->IsAttacking()) << "the killer-down check ends only the killer's strike";
+    ASSERT_TRUE(f.stepUntil([&] { return !k.strike->IsAttacking(); }, 1000, kFrame));
+    EXPECT_EQ(k.s.player->transform().position(), Vec3::zero());
+    EXPECT_NEAR(Vec3::distance(k.killer->transform().position(), kFar), 0, 0.15f);
+    EXPECT_TRUE(k.ai->IsKillerDown());
+    EXPECT_FALSE(k.ai->IsPatrolling());
+    EXPECT_TRUE(k.agent->isStopped());
+    const Vec3 laid = k.killer->transform().position();
+    f.runFor(1, kFrame);
+    EXPECT_EQ(k.killer->transform().position(), laid) << "down and still, not walking off";
+}
+
+TEST(Respawn, ATimelinePauseHeldBeforeTheResetIsHeldAfterIt) {
+    for (const bool paused : {false, true}) {
+        testing_support::Fixture f;
+        KillerScene k = buildKillerScene(f, {.withAI = true});
+        if (paused) k.ai->PauseAIForTimeline();
+        k.strike->TriggerGuillotineDeath();
+        ASSERT_TRUE(f.stepUntil([&] { return !k.strike->IsAttacking(); }, 1000, kFrame));
+        EXPECT_EQ(k.ai->IsTimelinePaused(), paused) << "paused " << paused;
+    }
+}
+
+TEST(Respawn, DoorsZonesAndTheFlashlightAreResetInTheRespawnsFrame) {
+    testing_support::Fixture f;
+    game::Door* door = nullptr;
+    game::FlashlightToggle* flashlight = nullptr;
+    engine::AudioSource* deathAmbience = nullptr;
+    engine::AudioSource* homeAmbience = nullptr;
+    game::AudioZoneTrigger* homeZone = nullptr;
+    engine::Object* button = nullptr;
+    KillerScene k = buildKillerScene(f, {}, [&](engine::Context& ctx, KillerScene& k) {
+        door = ctx.create("Door")->add<game::Door>();
+        engine::Object* safe = hub_test::box(ctx, "Safe", "Untagged", 0, {0, 1, -6}, {3, 2, 3});
+        safe->get<engine::BoxCollider>()->setTrigger(true);
+        safe->add<game::SafeZone>();
+        auto zoneAt = [&](const char* name, Vec3 at, engine::AudioSource*& source) {
+            engine::Object* o = hub_test::box(ctx, name, "Untagged", 0, at, {3, 2, 3});
+            source = o->add<engine::AudioSource>();
+            auto* zone = o->add<game::AudioZoneTrigger>();
+            zone->targetSource = engine::Ref<engine::AudioSource>(source);
+            return zone;
+        };
+        zoneAt("DeathAmbience", {0, 1, -6}, deathAmbience);
+        homeZone = zoneAt("HomeAmbience", {0, 1, 0}, homeAmbience);
+        engine::Object* torch = ctx.create("Torch", k.s.camera);
+        flashlight = torch->add<game::FlashlightToggle>();
+        flashlight->flashlight = engine::Ref<engine::Light>(torch->add<engine::Light>());
+        flashlight->audioSource = engine::Ref<engine::AudioSource>(torch->add<engine::AudioSource>());
+        flashlight->turnOnSound = engine::AudioClip::make("TorchOn", 0.2f);
+        flashlight->turnOffSound = engine::AudioClip::make("TorchOff", 0.2f);
+        button = &testing_support::makeButton(&k.s.mainCanvas->object(), "TorchButton", 100, 100, 100, 100)->object();
+        flashlight->toggleButton = engine::Ref<engine::Button>(button->get<engine::Button>());
+    });
+    door->PlayAnimationDoor(game::Door::DoorOpener::Player);
+    ASSERT_TRUE(door->IsOpen());
+    k.s.player->transform().setPosition({0, 0, -6});
+    f.runFor(0.2, kFrame);
+    ASSERT_TRUE(game::SafeZone::IsPlayerInAnySafeZone(f.ctx()));
+    flashlight->ShowButton(true);
+    flashlight->ToggleFlashlight();
+    ASSERT_TRUE(flashlight->IsOn());
+    f.runFor(2, kFrame);
+    ASSERT_GT(deathAmbience->volume(), 0.5f);
+
+    k.strike->TriggerPitDeath();
+    ASSERT_TRUE(f.stepUntil([&] { return !k.strike->IsAttacking(); }, 1000, kFrame));
+    EXPECT_FALSE(door->IsOpen());
+    EXPECT_FALSE(game::SafeZone::IsPlayerInAnySafeZone(f.ctx())) << "forgotten at once, not at the next step";
+    EXPECT_EQ(deathAmbience->volume(), 0) << "every zone silenced";
+    EXPECT_TRUE(homeZone->IsPlayerInside()) << "and the one at the spawn point takes him at once";
+    EXPECT_FALSE(flashlight->IsOn());
+    EXPECT_EQ(oneShots(flashlight->audioSource.get(), "TorchOff"), 1);
+    EXPECT_FALSE(button->activeSelf());
+    EXPECT_TRUE(flashlight->enabled());
 }

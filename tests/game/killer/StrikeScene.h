@@ -12,6 +12,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Image.h"
+#include "game/killer/ChaseAI.h"
 #include "game/killer/KillerAttackSystem.h"
 #include "game/killer/PlayerCameraAttack.h"
 #include "game/player/CameraLookMobile.h"
@@ -61,6 +62,7 @@ struct KillerScene {
     engine::NavMeshAgent* agent = nullptr;
     engine::Animator* machine = nullptr;
     engine::AudioSource* scream = nullptr;
+    game::ChaseAI* ai = nullptr;
     game::KillerAttackSystem* strike = nullptr;
     engine::Object* ui = nullptr;
 
@@ -69,6 +71,11 @@ struct KillerScene {
     /// Puts the killer here, facing the player's start.
     void placeKiller(Vec3 at) const {
         killer->transform().setPositionAndRotation(at, engine::Quat::lookRotation((Vec3::zero() - at).horizontal()));
+        // Standing, with no walk planned before the move.
+        if (agent->isOnNavMesh()) {
+            agent->warp(at);
+            agent->resetPath();
+        }
     }
     bool frozen() const { return !capsule->enabled() && look->lockCameraInput; }
 };
@@ -77,6 +84,8 @@ struct SceneOptions {
     bool withStrike = true;
     bool withDeathCamera = true;
     bool withFloor = true;
+    /// The killer's AI, which sees the player, chases him and carries the takedown's down state.
+    bool withAI = false;
     Vec3 killerAt = kFar;
 };
 
@@ -124,6 +133,15 @@ inline KillerScene buildKillerScene(testing_support::Fixture& f, SceneOptions op
         k.agent = k.killer->add<engine::NavMeshAgent>();
         k.machine = k.killer->add<engine::Animator>(killerMachine());
         k.scream = k.killer->add<engine::AudioSource>();
+        if (options.withAI) {
+            engine::Object* eyes = ctx.create("Eyes", k.killer);
+            eyes->transform().setLocalPosition({0, 1.6f, 0});
+            k.ai = k.killer->add<game::ChaseAI>();
+            k.ai->player = s.player->ref();
+            k.ai->eyes = eyes->ref();
+            k.ai->agent = engine::Ref<engine::NavMeshAgent>(k.agent);
+            k.ai->killerAnimator = engine::Ref<engine::Animator>(k.machine);
+        }
         if (options.withStrike) {
             k.strike = k.killer->add<game::KillerAttackSystem>();
             k.strike->player = s.player->ref();
