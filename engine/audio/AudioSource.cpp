@@ -77,7 +77,14 @@ void AudioSource::playOneShot(AudioClipRef clip, float volumeScale) {
     if (!isLive()) return;
     const float scale = math::clamp01(math::finiteOr(volumeScale, 1));
     oneShotLog_.push_back({clip, scale, context().frameCount()});
-    oneShots_.push_back({std::move(clip), scale, 0});
+    oneShots_.push_back({std::move(clip), scale, 0, oneShotLog_.size() - 1});
+}
+
+std::vector<SoundingOneShot> AudioSource::soundingOneShots() const {
+    std::vector<SoundingOneShot> out;
+    out.reserve(oneShots_.size());
+    for (const OneShot& s : oneShots_) out.push_back({s.clip, s.volumeScale, s.position, s.serial});
+    return out;
 }
 
 bool AudioSource::isPlaying() const { return !paused_ && (playing_ || !oneShots_.empty()); }

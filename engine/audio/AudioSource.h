@@ -18,6 +18,16 @@ struct OneShotRecord {
     uint64_t frame = 0;
 };
 
+/// A one-shot sounding now, as the window build's mixer reads it.
+struct SoundingOneShot {
+    AudioClipRef clip;
+    float volumeScale = 1;
+    /// Seconds into its clip.
+    double position = 0;
+    /// Its index in oneShotsPlayed(): tells one-shots of one source apart across frames.
+    size_t serial = 0;
+};
+
 class AudioSource : public Component {
 public:
     // No clip argument on purpose: a source added at run time gets its creation notice inside add(), before any
@@ -60,6 +70,8 @@ public:
 
     /// True while the clip plays (not paused) or a one-shot still sounds (not paused).
     bool isPlaying() const;
+    /// True while the source's own clip plays (not paused), one-shots aside.
+    bool clipPlaying() const { return playing_ && !paused_; }
     /// Seconds into the clip.
     float position() const { return static_cast<float>(position_); }
     /// Clamped to [0, clip length]; non-finite is refused with a warning.
@@ -67,6 +79,8 @@ public:
 
     /// One-shots sounding now.
     size_t activeOneShots() const { return oneShots_.size(); }
+    /// The one-shots sounding now, oldest first.
+    std::vector<SoundingOneShot> soundingOneShots() const;
     /// Every one-shot started on this source, in order.
     const std::vector<OneShotRecord>& oneShotsPlayed() const { return oneShotLog_; }
 
@@ -86,6 +100,7 @@ private:
         AudioClipRef clip;
         float volumeScale;
         double position;
+        size_t serial;
     };
     void start();
     bool refuse(float v, const char* what) const;

@@ -23,12 +23,16 @@ public:
     /// Reach in metres of point and spot lights, >= 0; default 10.
     float range() const { return range_; }
     void setRange(float metres);
+    /// Full cone angle in degrees of a spot light, shining along the object's forward; in (0, 179], default 30.
+    float spotAngle() const { return spotAngle_; }
+    void setSpotAngle(float degrees);
 
 private:
     LightType type_;
     float intensity_ = 1;
     Colour colour_ = Colour::white();
     float range_ = 10;
+    float spotAngle_ = 30;
 };
 
 }  // namespace engine

@@ -34,7 +34,48 @@ void Light::setRange(float metres) {
     range_ = metres;
 }
 
+void Light::setSpotAngle(float degrees) {
+    if (!std::isfinite(degrees) || degrees <= 0 || degrees > 179) {
+        context().log().warning(format("Light spot angle {0} refused: (0, 179] degrees", degrees));
+        return;
+    }
+    spotAngle_ = degrees;
+}
+
 // ---- Renderer ----
+
+const char* enumName(MeshShape s) {
+    switch (s) {
+        case MeshShape::Box: return "Box";
+        case MeshShape::Sphere: return "Sphere";
+        case MeshShape::Capsule: return "Capsule";
+        case MeshShape::Cylinder: return "Cylinder";
+        case MeshShape::Plane: return "Plane";
+    }
+    return "?";
+}
+
+Vec3 naturalSize(MeshShape s) {
+    switch (s) {
+        case MeshShape::Capsule:
+        case MeshShape::Cylinder: return {1, 2, 1};
+        case MeshShape::Plane: return {10, 0, 10};
+        case MeshShape::Box:
+        case MeshShape::Sphere: break;
+    }
+    return Vec3::one();
+}
+
+void Renderer::setMesh(MeshShape shape, Vec3 centre, std::optional<Vec3> size) {
+    const Vec3 s = size.value_or(naturalSize(shape));
+    if (!centre.isFinite() || !s.isFinite() || s.x < 0 || s.y < 0 || s.z < 0) {
+        context().log().warning(format("Renderer on {0}: mesh centre {1} or size {2} refused", object().name(), centre, s));
+        return;
+    }
+    shape_ = shape;
+    meshCentre_ = centre;
+    meshSize_ = s;
+}
 
 Renderer::Renderer(RendererKind kind, Material material) : kind_(kind), materials_{std::move(material)} {}
 

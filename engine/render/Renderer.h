@@ -1,6 +1,7 @@
 #pragma once
 // Mesh and skinned-mesh renderers. Each renderer owns its material values: changing one renderer's colour
 // changes that renderer only. Headless a renderer holds state; there is no skinning.
+#include <optional>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -9,6 +10,14 @@
 namespace engine {
 
 enum class RendererKind { Mesh, Skinned };
+
+/// The primitive a renderer draws, in the object's local space. Natural sizes (metres, before the object's
+/// scale): box 1 x 1 x 1, sphere 1 across, capsule and cylinder 1 across and 2 tall along y, plane 10 x 10 on
+/// x/z facing +y.
+enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane };
+const char* enumName(MeshShape s);
+/// The natural size of a shape (the plane's y is 0).
+Vec3 naturalSize(MeshShape s);
 
 class Renderer : public Component {
 public:
@@ -33,9 +42,21 @@ public:
     void setColour(Colour colour) { setColour(0, colour); }
     void setColour(int slot, Colour colour);
 
+    /// The drawn shape; a box by default.
+    MeshShape shape() const { return shape_; }
+    /// Draws `shape` stretched to `size` around the local point `centre` (metres, before the object's scale),
+    /// as a collider of that centre and size would sit. Without a size the shape keeps its natural size.
+    /// A non-finite or negative size or a non-finite centre logs a warning and changes nothing.
+    void setMesh(MeshShape shape, Vec3 centre = {}, std::optional<Vec3> size = std::nullopt);
+    Vec3 meshCentre() const { return meshCentre_; }
+    Vec3 meshSize() const { return meshSize_; }
+
 private:
     bool checkSlot(int slot) const;
     RendererKind kind_;
+    MeshShape shape_ = MeshShape::Box;
+    Vec3 meshCentre_;
+    Vec3 meshSize_ = Vec3::one();
     std::vector<Material> materials_;
 };
 

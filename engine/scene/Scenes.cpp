@@ -60,6 +60,7 @@ void Scenes::switchTo(const std::string& name) {
     Context::SceneBuilder builder = it->second;
     active_ = name;
     context().loadSceneNow(builder);
+    ++loadsDone_;
 }
 
 }  // namespace engine

@@ -41,6 +41,8 @@ public:
     std::shared_ptr<SceneLoad> loadInBackground(const std::string& name);
     /// The name of the scene built last; empty before the first load.
     const std::string& activeScene() const { return active_; }
+    /// Scene loads done so far in this run: the window's frame loop measures the next delta from a load's end.
+    uint64_t loadsDone() const { return loadsDone_; }
     /// Real seconds a background load takes to reach 0.9 (default 0.5; 0 reaches it at the first phase 12).
     void setLoadTime(double seconds) { loadTime_ = seconds > 0 ? seconds : 0; }
 
@@ -53,6 +55,7 @@ private:
     std::string pending_;
     std::shared_ptr<SceneLoad> background_;
     double loadTime_ = 0.5;
+    uint64_t loadsDone_ = 0;
 };
 
 }  // namespace engine

@@ -135,6 +135,11 @@ TEST(Audio, OneShotsKeepIsPlayingTrueWithoutTouchingTheClip) {
     EXPECT_EQ(r.radio->oneShotsPlayed()[1].volumeScale, 1.0f) << "the volume scale is clamped";
     r.f.steps(2, kDt);
     EXPECT_EQ(r.radio->activeOneShots(), 1u) << "the click has ended";
+    const std::vector<SoundingOneShot> sounding = r.radio->soundingOneShots();
+    ASSERT_EQ(sounding.size(), 1u);
+    EXPECT_EQ(sounding[0].clip, r.song);
+    EXPECT_EQ(sounding[0].serial, 1u) << "the song was the second one-shot started";
+    EXPECT_GT(sounding[0].position, 0.0);
     EXPECT_TRUE(r.radio->isPlaying());
     r.f.steps(2, kDt);
     EXPECT_FALSE(r.radio->isPlaying());

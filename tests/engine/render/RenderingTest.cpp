@@ -54,6 +54,28 @@ TEST(Renderer, MaterialSlots) {
     EXPECT_EQ(r->material(), Material{});
 }
 
+TEST(Renderer, MeshShapeKeepsItsNaturalSizeUnlessGivenOne) {
+    Fixture f;
+    Renderer* r = f.ctx().create("Wall")->add<Renderer>();
+    EXPECT_EQ(r->shape(), MeshShape::Box);
+    EXPECT_EQ(r->meshSize(), Vec3::one());
+
+    r->setMesh(MeshShape::Capsule);
+    EXPECT_EQ(r->meshSize(), Vec3(1, 2, 1));
+    r->setMesh(MeshShape::Plane, {0, 1, 0});
+    EXPECT_EQ(r->meshSize(), Vec3(10, 0, 10));
+    EXPECT_EQ(r->meshCentre(), Vec3(0, 1, 0));
+    r->setMesh(MeshShape::Box, {0, 1.5f, 0}, Vec3{4, 3, 0.2f});
+    EXPECT_EQ(r->meshSize(), Vec3(4, 3, 0.2f));
+
+    // A bad size or centre leaves the whole mesh as it was.
+    r->setMesh(MeshShape::Sphere, {}, Vec3{1, -1, 1});
+    r->setMesh(MeshShape::Sphere, {NAN, 0, 0});
+    EXPECT_EQ(r->shape(), MeshShape::Box);
+    EXPECT_EQ(r->meshSize(), Vec3(4, 3, 0.2f));
+    EXPECT_EQ(f.log().count(LogLevel::Warning), 2) << f.logText();
+}
+
 TEST(Quality, LevelsAndOutOfRange) {
     Fixture f;
     Rendering& r = f.ctx().system<Rendering>();
@@ -149,6 +171,10 @@ TEST(LightsAndSprites, HoldStateAndRefuseBadValues) {
     light->setIntensity(2.5f);
     light->setRange(-1);
     light->setIntensity(INFINITY);
+    light->setSpotAngle(45);
+    light->setSpotAngle(0);
+    light->setSpotAngle(180);
+    EXPECT_EQ(light->spotAngle(), 45);
     EXPECT_EQ(light->type(), LightType::Spot);
     EXPECT_EQ(light->intensity(), 2.5f);
     EXPECT_EQ(light->range(), 10);
@@ -161,7 +187,7 @@ TEST(LightsAndSprites, HoldStateAndRefuseBadValues) {
     sprite->setColour(Colour(1, NAN, 1, 1));
     EXPECT_EQ(sprite->sprite(), "drop");
     EXPECT_EQ(sprite->colour(), Colour(1, 1, 1, 0.5f));
-    EXPECT_EQ(f.log().count(LogLevel::Warning), 3) << f.logText();
+    EXPECT_EQ(f.log().count(LogLevel::Warning), 5) << f.logText();
 }
 
 }  // namespace

@@ -1,0 +1,729 @@
+#include "engine/window/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Rendering.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UserInterface.h"
+#include "engine/video/VideoPlayer.h"
+#include "engine/window/GlApi.h"
+#include "engine/window/Meshes.h"
+
+namespace engine::window {
+
+using namespace gl;
+
+namespace {
+
+constexpr int kMaxLights = 8;
+
+// Colours arrive as the game sets them (display values); shading runs on linear light.
+constexpr const char* kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormal;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+    vec4 w = uModel * vec4(aPosition, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormal * aNormal;
+    gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kSceneFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+out vec4 outColour;
+uniform vec4 uColour;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColour;
+uniform float uFogDensity;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];     // xyz position, w type: 0 directional, 1 point, 2 spot
+uniform vec4 uLightDir[8];     // xyz the way it shines, w range
+uniform vec4 uLightColour[8];  // rgb linear colour x intensity, w cosine of the cone's edge
+uniform float uLightInner[8];  // cosine where the cone reaches full strength
+void main() {
+    vec3 albedo = pow(max(uColour.rgb, vec3(0.0)), vec3(2.2));
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uEye - vWorld);
+    vec3 diffuse = uAmbient;
+    vec3 specular = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        int type = int(uLightPos[i].w + 0.5);
+        vec3 l;
+        float att = 1.0;
+        if (type == 0) {
+            l = -uLightDir[i].xyz;
+        } else {
+            vec3 d = uLightPos[i].xyz - vWorld;
+            float dist = length(d);
+            l = d / max(dist, 1e-4);
+            float x = clamp(dist / max(uLightDir[i].w, 1e-4), 0.0, 1.0);
+            att = (1.0 - x * x) * (1.0 - x * x) / (1.0 + 0.1 * dist * dist);
+            if (type == 2) att *= smoothstep(uLightColour[i].w, uLightInner[i], dot(-l, uLightDir[i].xyz));
+        }
+        float ndl = max(dot(n, l), 0.0);
+        diffuse += uLightColour[i].rgb * att * ndl;
+        vec3 h = normalize(l + v);
+        specular += uLightColour[i].rgb * att * ndl * 0.12 * pow(max(dot(n, h), 0.0), 24.0);
+    }
+    vec3 c = albedo * diffuse + specular;
+    float fd = uFogDensity * length(uEye - vWorld);
+    c = mix(pow(uFogColour, vec3(2.2)), c, exp(-fd * fd));
+    outColour = vec4(pow(c, vec3(1.0 / 2.2)), uColour.a);
+}
+)";
+
+constexpr const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColour;
+uniform mat4 uViewProj;
+out vec4 vColour;
+out vec3 vWorld;
+void main() {
+    vColour = aColour;
+    vWorld = aPosition;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kFlatFragment = R"(#version 330 core
+in vec4 vColour;
+in vec3 vWorld;
+out vec4 outColour;
+uniform vec3 uEye;
+uniform vec3 uFogColour;
+uniform float uFogDensity;
+void main() {
+    float fd = uFogDensity * length(uEye - vWorld);
+    outColour = vec4(mix(uFogColour, vColour.rgb, exp(-fd * fd)), vColour.a);
+}
+)";
+
+constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec4 aPositionUv;
+layout(location = 1) in vec4 aColour;
+layout(location = 2) in vec4 aShape;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColour;
+out vec4 vShape;
+void main() {
+    vUv = aPositionUv.zw;
+    vColour = aColour;
+    vShape = aShape;
+    gl_Position = vec4(aPositionUv.xy / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Modes: 0 a plain panel, 1 a rounded panel (uv: pixels from its centre), 2 a glyph (uv: atlas).
+constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColour;
+in vec4 vShape;
+out vec4 outColour;
+uniform sampler2D uFont;
+void main() {
+    int mode = int(vShape.x + 0.5);
+    float a = 1.0;
+    if (mode == 1) {
+        vec2 q = abs(vUv) - vShape.yz + vec2(vShape.w);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.w;
+        a = clamp(0.5 - d, 0.0, 1.0);
+    } else if (mode == 2) {
+        a = texture(uFont, vUv).r;
+    }
+    outColour = vec4(vColour.rgb, vColour.a * a);
+}
+)";
+
+unsigned compile(GLenum kind, const char* source, std::string& whyNot) {
+    const unsigned s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    int ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        whyNot = std::string("shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned link(const char* vertex, const char* fragment, std::string& whyNot) {
+    const unsigned vs = compile(GL_VERTEX_SHADER, vertex, whyNot);
+    const unsigned fs = vs ? compile(GL_FRAGMENT_SHADER, fragment, whyNot) : 0;
+    if (!fs) {
+        if (vs) glDeleteShader(vs);
+        return 0;
+    }
+    const unsigned p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    int ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        whyNot = std::string("shaders do not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// View space has x right, y up and z forward, as the cameras' projections do; clip space is OpenGL's.
+Mat4 projection(const Camera& c, float aspect) {
+    Mat4 p;
+    const float n = c.nearClip();
+    const float f = c.farClip();
+    if (c.orthographic()) {
+        p.at(0, 0) = 1 / (c.orthographicSize() * aspect);
+        p.at(1, 1) = 1 / c.orthographicSize();
+        p.at(2, 2) = 2 / (f - n);
+        p.at(2, 3) = -(f + n) / (f - n);
+        return p;
+    }
+    const float fy = 1 / std::tan(c.fieldOfView() * kDeg2Rad / 2);
+    p.at(0, 0) = fy / aspect;
+    p.at(1, 1) = fy;
+    p.at(2, 2) = (f + n) / (f - n);
+    p.at(2, 3) = -2 * f * n / (f - n);
+    p.at(3, 2) = 1;
+    p.at(3, 3) = 0;
+    return p;
+}
+
+Mat4 translation(Vec3 t) { return Mat4::trs(t, Quat::identity(), Vec3::one()); }
+Mat4 scaling(Vec3 s) { return Mat4::trs({}, Quat::identity(), s); }
+
+float det3(const Mat4& m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+// The inverse transpose of the upper 3 x 3, column-major; false when it is singular.
+bool normalMatrix(const Mat4& m, float out[9]) {
+    const float d = det3(m);
+    if (!std::isfinite(d) || std::abs(d) < 1e-12f) return false;
+    auto a = [&m](int r, int c) { return m.at(r, c); };
+    // Cofactor matrix / det is the inverse transpose.
+    const float cof[3][3] = {
+        {a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1), -(a(1, 0) * a(2, 2) - a(1, 2) * a(2, 0)), a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0)},
+        {-(a(0, 1) * a(2, 2) - a(0, 2) * a(2, 1)), a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0), -(a(0, 0) * a(2, 1) - a(0, 1) * a(2, 0))},
+        {a(0, 1) * a(1, 2) - a(0, 2) * a(1, 1), -(a(0, 0) * a(1, 2) - a(0, 2) * a(1, 0)), a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0)}};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) out[c * 3 + r] = cof[r][c] / d;
+    return true;
+}
+
+float srgbToLinear(float c) { return std::pow(std::max(c, 0.0f), 2.2f); }
+
+struct LightInfo {
+    const Light* light;
+    Vec3 position;
+    Vec3 direction;
+};
+
+struct DrawItem {
+    const Renderer* renderer;
+    Mat4 model;
+    Vec3 centre;
+    float radius;
+    float distance;  // to the camera, for ordering see-through ones
+};
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string& whyNot) {
+    auto r = std::unique_ptr<GlRenderer>(new GlRenderer());
+    if (!r->init(whyNot)) return nullptr;
+    return r;
+}
+
+bool GlRenderer::init(std::string& whyNot) {
+    sceneProgram_ = link(kSceneVertex, kSceneFragment, whyNot);
+    flatProgram_ = sceneProgram_ ? link(kFlatVertex, kFlatFragment, whyNot) : 0;
+    uiProgram_ = flatProgram_ ? link(kUiVertex, kUiFragment, whyNot) : 0;
+    if (!uiProgram_) return false;
+
+    glGenVertexArrays(1, &flatVao_);
+    glGenBuffers(1, &flatVbo_);
+    glBindVertexArray(flatVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    for (unsigned i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(i * 4 * sizeof(float)));
+    }
+    glBindVertexArray(0);
+
+    font_ = Font::loadDefault();
+    if (font_) {
+        glGenTextures(1, &fontTexture_);
+        glBindTexture(GL_TEXTURE_2D, fontTexture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->atlasWidth(), font_->atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     font_->atlas().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return true;
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    glDeleteVertexArrays(1, &flatVao_);
+    glDeleteBuffers(1, &flatVbo_);
+    glDeleteVertexArrays(1, &uiVao_);
+    glDeleteBuffers(1, &uiVbo_);
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    for (unsigned p : {sceneProgram_, flatProgram_, uiProgram_})
+        if (p) glDeleteProgram(p);
+}
+
+int GlRenderer::uniform(unsigned program, const char* name) {
+    const std::string key = std::to_string(program) + ":" + name;
+    auto it = uniforms_.find(key);
+    if (it != uniforms_.end()) return it->second;
+    const int at = glGetUniformLocation(program, name);
+    uniforms_.emplace(key, at);
+    return at;
+}
+
+GlRenderer::GpuMesh GlRenderer::upload(MeshShape shape, float capsuleRatio) {
+    const MeshData data = buildMesh(shape, capsuleRatio);
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ebo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(Vec3)));
+    glBindVertexArray(0);
+    m.count = static_cast<int>(data.indices.size());
+    return m;
+}
+
+const GlRenderer::GpuMesh& GlRenderer::mesh(MeshShape shape, float capsuleRatio) {
+    // Capsules differ by how tall they are for their width, in steps of a tenth; every other shape has one mesh.
+    const int ratioKey = shape == MeshShape::Capsule ? static_cast<int>(std::lround(std::clamp(capsuleRatio, 1.0f, 20.0f) * 10)) : 0;
+    const auto key = std::make_pair(static_cast<int>(shape), ratioKey);
+    auto it = meshes_.find(key);
+    if (it == meshes_.end()) it = meshes_.emplace(key, upload(shape, static_cast<float>(ratioKey) / 10)).first;
+    return it->second;
+}
+
+// ---- one frame ----
+
+class GlRenderer::Frame {
+public:
+    Frame(GlRenderer& r, Context& ctx, int width, int height) : r_(r), ctx_(ctx), width_(width), height_(height) {}
+
+    void run() {
+        glViewport(0, 0, width_, height_);
+        glDisable(GL_SCISSOR_TEST);
+        collect();
+        advanceParticles();
+        std::vector<Camera*> cameras;
+        if (auto* rendering = ctx_.findSystem<Rendering>())
+            for (Camera* c : rendering->camerasByDepth())
+                if (c->targetDisplay() == 1) cameras.push_back(c);
+        if (cameras.empty()) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        for (Camera* c : cameras) drawCamera(*c);
+        drawOverlays();
+    }
+
+private:
+    void collect() {
+        for (Light* l : ctx_.findAll<Light>())
+            if (l->isLive() && l->intensity() > 0)
+                lights_.push_back({l, l->object().transform().position(), l->object().transform().forward()});
+        for (Renderer* rd : ctx_.findAll<Renderer>()) {
+            if (!rd->isLive()) continue;
+            const Transform& t = rd->object().transform();
+            Vec3 natural = naturalSize(rd->shape());
+            if (natural.y == 0) natural.y = 1;  // the plane is flat: its own size has no height
+            Vec3 size = rd->meshSize();
+            if (rd->shape() == MeshShape::Plane) size.y = 1;
+            const Vec3 stretch{size.x / natural.x, size.y / natural.y, size.z / natural.z};
+            const Mat4 model = t.localToWorld() * translation(rd->meshCentre()) * scaling(stretch);
+            const Vec3 worldSize = [&] {
+                const Vec3 s = t.lossyScale();
+                return Vec3{std::abs(s.x * size.x), std::abs(s.y * size.y), std::abs(s.z * size.z)};
+            }();
+            items_.push_back({rd, model, model.transformPoint({}), worldSize.length() / 2, 0});
+        }
+    }
+
+    void advanceParticles() {
+        const float dt = std::min(ctx_.realDeltaTime(), 0.1f);
+        for (auto& [key, e] : r_.emitters_) e.seen = false;
+        for (ParticleSystem* ps : ctx_.findAll<ParticleSystem>()) {
+            if (!ps->isLive()) continue;
+            Emitter& e = r_.emitters_[ps->creationIndex()];
+            e.seen = true;
+            const Vec3 box = ps->boxSize();
+            const Transform& t = ps->object().transform();
+            if (ps->isPlaying()) {
+                // About 40 particles a second per cubic metre of emitter, within reason.
+                const double rate = std::clamp(40.0 * std::max(box.x, 0.2f) * std::max(box.y, 0.2f) * std::max(box.z, 0.2f), 20.0, 3000.0);
+                e.owed += rate * dt;
+                for (; e.owed >= 1 && e.particles.size() < 6000; e.owed -= 1) {
+                    const Vec3 local{(rand01() - 0.5f) * box.x, (rand01() - 0.5f) * box.y, (rand01() - 0.5f) * box.z};
+                    e.particles.push_back({t.transformPoint(local), {(rand01() - 0.5f) * 0.3f, -4 - rand01() * 2, (rand01() - 0.5f) * 0.3f},
+                                           0, 0.6f + rand01() * 0.6f});
+                }
+                e.owed = std::min(e.owed, 1.0);
+            }
+            for (Particle& p : e.particles) {
+                p.age += dt;
+                p.position = p.position + p.velocity * dt;
+            }
+            std::erase_if(e.particles, [](const Particle& p) { return p.age >= p.life; });
+        }
+        std::erase_if(r_.emitters_, [](const auto& kv) { return !kv.second.seen; });
+    }
+
+    float rand01() {
+        uint64_t& x = r_.particleSeed_;
+        x ^= x >> 12;
+        x ^= x << 25;
+        x ^= x >> 27;
+        return static_cast<float>((x * 0x2545F4914F6CDD1Dull) >> 40) / 16777216.0f;
+    }
+
+    void drawCamera(const Camera& cam) {
+        const Colour clear = cam.clearMode() == ClearMode::SolidColour ? cam.clearColour() : r_.look_.sky;
+        glClearColor(clear.r, clear.g, clear.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        fog_ = clear;
+
+        const Transform& t = cam.object().transform();
+        eye_ = t.position();
+        const Mat4 view = Mat4::trs(eye_, t.rotation(), Vec3::one()).inverse();
+        viewProj_ = projection(cam, static_cast<float>(width_) / static_cast<float>(std::max(height_, 1))) * view;
+        const Vec3 forward = t.forward();
+
+        std::vector<DrawItem*> opaque, seeThrough;
+        for (DrawItem& item : items_) {
+            if (!cam.drawsLayer(item.renderer->object().layer())) continue;
+            item.distance = Vec3::dot(item.centre - eye_, forward);
+            if (item.distance + item.radius < cam.nearClip() || item.distance - item.radius > cam.farClip()) continue;
+            (item.renderer->colour().a < 1 ? seeThrough : opaque).push_back(&item);
+        }
+        std::sort(seeThrough.begin(), seeThrough.end(), [](const DrawItem* a, const DrawItem* b) { return a->distance > b->distance; });
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        beginScene();
+        for (DrawItem* item : opaque) drawItem(*item);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (DrawItem* item : seeThrough) drawItem(*item);
+        drawFlat(cam);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+    }
+
+    void beginScene() {
+        const unsigned p = r_.sceneProgram_;
+        glUseProgram(p);
+        glUniformMatrix4fv(r_.uniform(p, "uViewProj"), 1, GL_FALSE, viewProj_.m);
+        const Colour a = r_.look_.ambient;
+        glUniform3f(r_.uniform(p, "uAmbient"), a.r, a.g, a.b);
+        glUniform3f(r_.uniform(p, "uEye"), eye_.x, eye_.y, eye_.z);
+        glUniform3f(r_.uniform(p, "uFogColour"), fog_.r, fog_.g, fog_.b);
+        glUniform1f(r_.uniform(p, "uFogDensity"), r_.look_.fogDensity);
+    }
+
+    // Directional lights first, then the nearest lamps whose reach touches the item.
+    void pickLights(const DrawItem& item) {
+        picked_.clear();
+        for (const LightInfo& l : lights_)
+            if (l.light->type() == LightType::Directional) picked_.push_back({&l, -1});
+        for (const LightInfo& l : lights_) {
+            if (l.light->type() == LightType::Directional) continue;
+            const float d = Vec3::distance(l.position, item.centre);
+            if (d < l.light->range() + item.radius) picked_.push_back({&l, d});
+        }
+        std::stable_sort(picked_.begin(), picked_.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (picked_.size() > kMaxLights) picked_.resize(kMaxLights);
+    }
+
+    void drawItem(const DrawItem& item) {
+        const Renderer& rd = *item.renderer;
+        float normal[9];
+        if (!normalMatrix(item.model, normal)) return;
+        const unsigned p = r_.sceneProgram_;
+        pickLights(item);
+        float pos[4 * kMaxLights] = {}, dir[4 * kMaxLights] = {}, col[4 * kMaxLights] = {}, inner[kMaxLights] = {};
+        for (size_t i = 0; i < picked_.size(); ++i) {
+            const LightInfo& l = *picked_[i].first;
+            const Light& light = *l.light;
+            const Colour c = light.colour();
+            const float k = light.intensity();
+            const float half = light.spotAngle() * kDeg2Rad / 2;
+            const float values[4][4] = {{l.position.x, l.position.y, l.position.z, static_cast<float>(light.type())},
+                                        {l.direction.x, l.direction.y, l.direction.z, light.range()},
+                                        {srgbToLinear(c.r) * k, srgbToLinear(c.g) * k, srgbToLinear(c.b) * k, std::cos(half)},
+                                        {std::cos(half * 0.8f), 0, 0, 0}};
+            std::copy_n(values[0], 4, pos + 4 * i);
+            std::copy_n(values[1], 4, dir + 4 * i);
+            std::copy_n(values[2], 4, col + 4 * i);
+            inner[i] = values[3][0];
+        }
+        const int n = static_cast<int>(picked_.size());
+        glUniform1i(r_.uniform(p, "uLightCount"), n);
+        if (n > 0) {
+            glUniform4fv(r_.uniform(p, "uLightPos"), n, pos);
+            glUniform4fv(r_.uniform(p, "uLightDir"), n, dir);
+            glUniform4fv(r_.uniform(p, "uLightColour"), n, col);
+            glUniform1fv(r_.uniform(p, "uLightInner"), n, inner);
+        }
+        const Colour c = rd.colour();
+        glUniform4f(r_.uniform(p, "uColour"), c.r, c.g, c.b, c.a);
+        glUniformMatrix4fv(r_.uniform(p, "uModel"), 1, GL_FALSE, item.model.m);
+        glUniformMatrix3fv(r_.uniform(p, "uNormal"), 1, GL_FALSE, normal);
+        // A mirrored object turns its triangles over; so does the cull order.
+        glFrontFace(det3(item.model) < 0 ? GL_CCW : GL_CW);
+        const Vec3 s = rd.object().transform().lossyScale();
+        const Vec3 size = rd.meshSize();
+        const float across = std::max(std::abs(s.x * size.x), std::abs(s.z * size.z));
+        const GpuMesh& m = r_.mesh(rd.shape(), across > 0 ? std::abs(s.y * size.y) / across : 2);
+        // Planes are one-sided sheets; seen from below they still show.
+        if (rd.shape() == MeshShape::Plane) glDisable(GL_CULL_FACE);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+        ++r_.drawCalls_;
+        if (rd.shape() == MeshShape::Plane) glEnable(GL_CULL_FACE);
+    }
+
+    void quadWorld(Vec3 centre, Vec3 right, Vec3 up, Colour c) {
+        const Vec3 corners[4] = {centre - right - up, centre + right - up, centre + right + up, centre - right + up};
+        for (int i : {0, 1, 2, 0, 2, 3}) r_.flat_.push_back({corners[i].x, corners[i].y, corners[i].z, c.r, c.g, c.b, c.a});
+    }
+
+    void drawFlat(const Camera& cam) {
+        r_.flat_.clear();
+        // Sprites: lower sorting orders first, then far to near.
+        std::vector<SpriteRenderer*> sprites;
+        for (SpriteRenderer* s : ctx_.findAll<SpriteRenderer>())
+            if (s->isLive() && !s->sprite().empty() && cam.drawsLayer(s->object().layer())) sprites.push_back(s);
+        std::stable_sort(sprites.begin(), sprites.end(), [this](const SpriteRenderer* a, const SpriteRenderer* b) {
+            if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() < b->sortingOrder();
+            return Vec3::distance(a->object().transform().position(), eye_) > Vec3::distance(b->object().transform().position(), eye_);
+        });
+        for (const SpriteRenderer* s : sprites) {
+            const Transform& t = s->object().transform();
+            const Vec3 scale = t.lossyScale();
+            quadWorld(t.position(), t.right() * (0.5f * scale.x), t.up() * (0.5f * scale.y), s->colour());
+        }
+        // Particles: small squares facing the camera.
+        const Transform& ct = cam.object().transform();
+        const Vec3 right = ct.right() * 0.02f;
+        const Vec3 up = ct.up() * 0.06f;
+        for (ParticleSystem* ps : ctx_.findAll<ParticleSystem>()) {
+            if (!ps->isLive() || !cam.drawsLayer(ps->object().layer())) continue;
+            auto it = r_.emitters_.find(ps->creationIndex());
+            if (it == r_.emitters_.end()) continue;
+            for (const Particle& p : it->second.particles)
+                quadWorld(p.position, right, up, Colour(0.75f, 0.8f, 0.9f, 0.45f * (1 - p.age / p.life)));
+        }
+        if (r_.flat_.empty()) return;
+        glDisable(GL_CULL_FACE);
+        const unsigned p = r_.flatProgram_;
+        glUseProgram(p);
+        glUniformMatrix4fv(r_.uniform(p, "uViewProj"), 1, GL_FALSE, viewProj_.m);
+        glUniform3f(r_.uniform(p, "uEye"), eye_.x, eye_.y, eye_.z);
+        glUniform3f(r_.uniform(p, "uFogColour"), fog_.r, fog_.g, fog_.b);
+        glUniform1f(r_.uniform(p, "uFogDensity"), r_.look_.fogDensity);
+        glBindVertexArray(r_.flatVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, r_.flatVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r_.flat_.size() * sizeof(FlatVertex)), r_.flat_.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(r_.flat_.size()));
+        ++r_.drawCalls_;
+    }
+
+    // ---- overlays: a playing video's card, then the interface ----
+
+    void panel(Vec2 min, Vec2 max, Colour c, bool rounded, float radius) {
+        if (c.a <= 0 || max.x <= min.x || max.y <= min.y) return;
+        const Vec2 half = (max - min) * 0.5f;
+        const float mode = rounded ? 1.0f : 0.0f;
+        const float rad = std::min({radius, half.x, half.y});
+        const Vec2 corners[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
+        const Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+        for (int i : {0, 1, 2, 0, 2, 3})
+            r_.ui_.push_back({corners[i].x, corners[i].y, local[i].x, local[i].y, c.r, c.g, c.b, c.a, mode, half.x, half.y, rad});
+    }
+
+    void text(const std::string& s, Vec2 min, Vec2 max, Colour c, float scale) {
+        if (!r_.font_ || s.empty() || c.a <= 0) return;
+        const float width = max.x - min.x;
+        const float height = max.y - min.y;
+        if (width <= 0 || height <= 0) return;
+        const float lines = static_cast<float>(1 + std::count(s.begin(), s.end(), '\n'));
+        // The label has no font size of its own: it fills 60 % of its box's height per line, at most 40
+        // reference units, and shrinks to fit its width.
+        float px = std::min({height * 0.6f / lines, 40 * scale});
+        TextLayout lay = r_.font_->layout(s, px);
+        if (lay.size.x > width * 0.96f && lay.size.x > 0) {
+            px *= width * 0.96f / lay.size.x;
+            lay = r_.font_->layout(s, px);
+        }
+        const float left = (min.x + max.x - lay.size.x) / 2;
+        const float top = (min.y + max.y + lay.size.y) / 2;
+        for (const GlyphQuad& g : lay.glyphs) {
+            const Vec2 a{left + g.min.x, top - g.max.y};
+            const Vec2 b{left + g.max.x, top - g.min.y};
+            const Vec2 corners[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
+            const Vec2 uv[4] = {{g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMin.x, g.uvMin.y}};
+            for (int i : {0, 1, 2, 0, 2, 3})
+                r_.ui_.push_back({corners[i].x, corners[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a, 2, 0, 0, 0});
+        }
+    }
+
+    void drawOverlays() {
+        r_.ui_.clear();
+        const Vec2 screen{static_cast<float>(width_), static_cast<float>(height_)};
+        const float s = canvasScaleFactor(width_, height_);
+        for (VideoPlayer* v : ctx_.findAll<VideoPlayer>())
+            if (v->isLive() && v->isPlaying() && v->clip()) {
+                panel({}, screen, Colour(0.02f, 0.02f, 0.03f, 1), false, 0);
+                text(v->clip()->name, {0, screen.y * 0.45f}, {screen.x, screen.y * 0.55f}, Colour(0.6f, 0.6f, 0.65f, 1), s);
+            }
+        if (auto* ui = ctx_.findSystem<UserInterface>()) {
+            for (Selectable* sel : ctx_.findAll<Selectable>())
+                if (sel->isLive())
+                    if (Image* img = sel->targetImage()) tints_[img] = sel;
+            std::vector<Canvas*> canvases = ui->canvasesTopDown();
+            std::reverse(canvases.begin(), canvases.end());
+            const layout::Placement whole = layout::whole(layout::canvasSize(ctx_));
+            for (Canvas* c : canvases)
+                if (c->shown()) visit(c->object(), whole, true, s);
+        }
+        if (r_.ui_.empty()) return;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        const unsigned p = r_.uiProgram_;
+        glUseProgram(p);
+        glUniform2f(r_.uniform(p, "uScreen"), screen.x, screen.y);
+        glUniform1i(r_.uniform(p, "uFont"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, r_.fontTexture_);
+        glBindVertexArray(r_.uiVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, r_.uiVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r_.ui_.size() * sizeof(UiVertex)), r_.ui_.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(r_.ui_.size()));
+        ++r_.drawCalls_;
+        glBindVertexArray(0);
+    }
+
+    // Pre-order over a canvas: later elements draw over earlier ones, as they are hit first.
+    void visit(const Object& o, const layout::Placement& parent, bool isRoot, float s) {
+        if (!o.activeInHierarchy()) return;
+        const UIRect* rect = nullptr;
+        for (const auto& c : o.components()) {
+            if (!c->alive()) continue;
+            if (c->className() == Canvas::kClassName && !isRoot) return;  // drawn in its own turn
+            if (c->className() == UIRect::kClassName && !rect) rect = static_cast<const UIRect*>(c.get());
+        }
+        const layout::Placement p = isRoot ? parent : layout::placeIn(parent, rect, o);
+        const layout::ScreenBox box = layout::toScreen(p, s);
+        for (const auto& c : o.components()) {
+            if (!c->alive() || !c->enabled()) continue;
+            if (c->className() == Image::kClassName) {
+                const auto* img = static_cast<const Image*>(c.get());
+                Colour colour = img->colour();
+                auto tint = tints_.find(img);
+                if (tint != tints_.end()) colour = tint->second->drawnTint();
+                colour.a *= groupAlpha(o);
+                Vec2 max = box.max;
+                max.x = box.min.x + (box.max.x - box.min.x) * img->fillAmount();
+                panel(box.min, max, colour, !img->spriteName().empty(), 10 * s);
+            } else if (c->className() == Text::kClassName) {
+                const auto* label = static_cast<const Text*>(c.get());
+                Colour colour = label->colour();
+                colour.a *= groupAlpha(o);
+                text(label->text(), box.min, box.max, colour, s);
+            }
+        }
+        for (const Object* child : o.children()) visit(*child, p, false, s);
+    }
+
+    GlRenderer& r_;
+    Context& ctx_;
+    int width_, height_;
+    std::vector<LightInfo> lights_;
+    std::vector<DrawItem> items_;
+    std::vector<std::pair<const LightInfo*, float>> picked_;
+    std::map<const Image*, Selectable*> tints_;
+    Mat4 viewProj_;
+    Vec3 eye_;
+    Colour fog_;
+};
+
+void GlRenderer::draw(Context& ctx, int width, int height) {
+    drawCalls_ = 0;
+    Frame(*this, ctx, width, height).run();
+}
+
+}  // namespace engine::window
