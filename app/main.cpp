@@ -1,4 +1,5 @@
-// The game's executable. Until the window backend exists it runs headless and prints its log.
+// The game's executable: opens the window and runs the game in it, or runs headless (--headless, or where
+// there is no display) and prints its log.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,36 @@
 #include "engine/app/Application.h"
 #include "engine/scene/Scenes.h"
 #include "engine/settings/Settings.h"
+#include "engine/window/WindowBackend.h"
+
+namespace {
+
+// The window where one can be had; else headless, saying so in one line.
+int run(engine::Application& app, const engine::AppOptions& options) {
+    if (!options.headless) {
+        std::string whyNot;
+        auto backend = engine::window::WindowBackend::open(app.context(), {}, whyNot);
+        if (backend) {
+            engine::window::RunSettings run;
+            if (options.framesGiven) {
+                if (options.frames == 0) return 0;
+                run.frames = options.frames;
+            }
+            run.screenshot = options.screenshot;
+            // A screenshot is of a reproducible run: the same frames give the same picture.
+            if (!options.screenshot.empty()) run.fixedDelta = 1.0 / 60;
+            return engine::window::runWindowed(*backend, run);
+        }
+        if (!options.screenshot.empty()) {
+            app.context().log().error("No window for --screenshot: " + whyNot);
+            return 1;
+        }
+        app.context().log().info("No display (" + whyNot + "): running headless");
+    }
+    return app.runHeadless();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     engine::AppOptions options = engine::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
@@ -29,5 +60,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     scenes.load(first);
-    return app.runHeadless();
+    return run(app, options);
 }

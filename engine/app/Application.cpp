@@ -32,6 +32,24 @@ const std::vector<AppOption>& appOptions() {
              uint64_t n = 0;
              if (!parseNumber(v, n) || n > kMaxFrames) return "--frames takes a whole number up to 100000000";
              o.frames = static_cast<int>(n);
+             o.framesGiven = true;
+             return "";
+         }},
+        {"--headless", nullptr, nullptr, "run without a window (the default where there is no display)",
+         [](AppOptions& o, const std::string&) -> std::string {
+             o.headless = true;
+             return "";
+         }},
+        {"--screenshot", nullptr, "FILE", "with --frames N: run N frames of 1/60 s in the window, save the last as PNG",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "--screenshot takes a file name";
+             o.screenshot = v;
+             return "";
+         }},
+        {"--ads", nullptr, "MODE", "the advert provider: offline (default) or simulated; as --set ads=MODE",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             if (v != "offline" && v != "simulated") return "--ads takes offline or simulated";
+             o.engineSettings["ads"] = v;
              return "";
          }},
         {"--set", nullptr, "NAME=VALUE", "set an engine setting (see below); may be repeated",
@@ -74,7 +92,9 @@ const std::vector<EngineSettingInfo>& knownEngineSettings() {
     return settings;
 }
 
-AppOptions parseArguments(const std::vector<std::string>& args) {
+namespace {
+// One pass over the arguments by the table; the checks between options follow in parseArguments.
+AppOptions parseTable(const std::vector<std::string>& args) {
     AppOptions o;
     const auto& table = appOptions();
     for (size_t i = 0; i < args.size(); ++i) {
@@ -102,6 +122,20 @@ AppOptions parseArguments(const std::vector<std::string>& args) {
             o.error = std::move(error);
             break;
         }
+    }
+    return o;
+}
+}  // namespace
+
+AppOptions parseArguments(const std::vector<std::string>& args) {
+    AppOptions o = parseTable(args);
+    if (o.ok && !o.screenshot.empty() && !o.framesGiven) {
+        o.ok = false;
+        o.error = "--screenshot needs --frames N";
+    }
+    if (o.ok && !o.screenshot.empty() && o.headless) {
+        o.ok = false;
+        o.error = "--screenshot needs a window; it cannot go with --headless";
     }
     return o;
 }

@@ -15,7 +15,13 @@ struct AppOptions {
     /// From --seed N; otherwise the wall clock seeds the run (and the seed is logged).
     std::optional<uint64_t> seed;
     /// From --frames N: a headless run of N frames of 1/60 s, as fast as the machine goes; 0 runs none.
+    /// A window run stops after N frames only when --frames is given (framesGiven).
     int frames = 600;
+    bool framesGiven = false;
+    /// From --headless: no window even where a display exists.
+    bool headless = false;
+    /// From --screenshot FILE: a window run of --frames N frames of 1/60 s that writes its last frame as PNG.
+    std::string screenshot;
     /// From --set name=value (for example --set ads=simulated).
     std::map<std::string, std::string> engineSettings;
     /// From --settings-dir DIR; otherwise the default settings directory.

@@ -12,6 +12,17 @@ namespace engine::window {
 namespace {
 constexpr uint32_t kFirst = 32;
 constexpr uint32_t kCount = 224;  // 32..255
+// The punctuation that game texts use beyond Latin-1, drawn as its nearest Latin-1 sign.
+uint32_t latinStandIn(uint32_t cp) {
+    switch (cp) {
+        case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2212: return '-';
+        case 0x2018: case 0x2019: case 0x201A: return '\'';
+        case 0x201C: case 0x201D: case 0x201E: return '"';
+        case 0x2022: return 0xB7;
+        default: return '?';
+    }
+}
+
 }  // namespace
 
 std::vector<uint32_t> decodeUtf8(std::string_view s) {
@@ -89,7 +100,12 @@ TextLayout Font::layout(std::string_view utf8, float pixelHeight) const {
     std::vector<Line> lines{{0, 0}};
     float x = 0;
     float y = ascent_ * k;
+    std::vector<uint32_t> points;
     for (uint32_t cp : decodeUtf8(utf8)) {
+        if (cp == 0x2026) points.insert(points.end(), 3, '.');  // an ellipsis
+        else points.push_back(cp);
+    }
+    for (uint32_t cp : points) {
         if (cp == '\n') {
             lines.back().width = x;
             lines.push_back({out.glyphs.size(), 0});
@@ -97,7 +113,7 @@ TextLayout Font::layout(std::string_view utf8, float pixelHeight) const {
             y += lineHeight;
             continue;
         }
-        if (cp < kFirst || cp >= kFirst + kCount) cp = '?';
+        if (cp < kFirst || cp >= kFirst + kCount) cp = latinStandIn(cp);
         const Baked& g = glyphs_[cp - kFirst];
         if (g.x1 > g.x0)
             out.glyphs.push_back({{x + g.xoff * k, y + g.yoff * k},

@@ -44,50 +44,56 @@ void main() {
 }
 )";
 
+// Light is summed on linear values: colours come in squared (gamma 2, near enough to the display's and
+// cheap for a software renderer) and leave through a square root.
 constexpr const char* kSceneFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 out vec4 outColour;
-uniform vec4 uColour;
+uniform vec4 uColour;        // linear albedo, alpha
 uniform vec3 uAmbient;
 uniform vec3 uEye;
-uniform vec3 uFogColour;
+uniform vec3 uFogColour;     // linear
 uniform float uFogDensity;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];     // xyz position, w type: 0 directional, 1 point, 2 spot
-uniform vec4 uLightDir[8];     // xyz the way it shines, w range
+uniform vec4 uLightDir[8];     // xyz the way it shines, w 1 / range
 uniform vec4 uLightColour[8];  // rgb linear colour x intensity, w cosine of the cone's edge
 uniform float uLightInner[8];  // cosine where the cone reaches full strength
 void main() {
-    vec3 albedo = pow(max(uColour.rgb, vec3(0.0)), vec3(2.2));
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uEye - vWorld);
+    vec3 toEye = uEye - vWorld;
+    float eyeDistance = length(toEye);
+    vec3 v = toEye / max(eyeDistance, 1e-4);
     vec3 diffuse = uAmbient;
     vec3 specular = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
-        int type = int(uLightPos[i].w + 0.5);
         vec3 l;
         float att = 1.0;
-        if (type == 0) {
+        if (uLightPos[i].w < 0.5) {
             l = -uLightDir[i].xyz;
         } else {
             vec3 d = uLightPos[i].xyz - vWorld;
             float dist = length(d);
+            float x = min(dist * uLightDir[i].w, 1.0);
+            if (x >= 1.0) continue;
             l = d / max(dist, 1e-4);
-            float x = clamp(dist / max(uLightDir[i].w, 1e-4), 0.0, 1.0);
-            att = (1.0 - x * x) * (1.0 - x * x) / (1.0 + 0.1 * dist * dist);
-            if (type == 2) att *= smoothstep(uLightColour[i].w, uLightInner[i], dot(-l, uLightDir[i].xyz));
+            float fall = 1.0 - x * x;
+            att = fall * fall / (1.0 + 0.1 * dist * dist);
+            if (uLightPos[i].w > 1.5) att *= smoothstep(uLightColour[i].w, uLightInner[i], dot(-l, uLightDir[i].xyz));
         }
         float ndl = max(dot(n, l), 0.0);
-        diffuse += uLightColour[i].rgb * att * ndl;
-        vec3 h = normalize(l + v);
-        specular += uLightColour[i].rgb * att * ndl * 0.12 * pow(max(dot(n, h), 0.0), 24.0);
+        vec3 lit = uLightColour[i].rgb * (att * ndl);
+        diffuse += lit;
+        float h = max(dot(n, normalize(l + v)), 0.0);
+        float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
+        specular += lit * (0.12 * h16 * h8);
     }
-    vec3 c = albedo * diffuse + specular;
-    float fd = uFogDensity * length(uEye - vWorld);
-    c = mix(pow(uFogColour, vec3(2.2)), c, exp(-fd * fd));
-    outColour = vec4(pow(c, vec3(1.0 / 2.2)), uColour.a);
+    vec3 c = uColour.rgb * diffuse + specular;
+    float fd = uFogDensity * eyeDistance;
+    c = mix(uFogColour, c, exp(-fd * fd));
+    outColour = vec4(sqrt(max(c, vec3(0.0))), uColour.a);
 }
 )";
 
@@ -241,7 +247,7 @@ bool normalMatrix(const Mat4& m, float out[9]) {
     return true;
 }
 
-float srgbToLinear(float c) { return std::pow(std::max(c, 0.0f), 2.2f); }
+float toLinear(float c) { return std::max(c, 0.0f) * std::max(c, 0.0f); }
 
 struct LightInfo {
     const Light* light;
@@ -461,6 +467,8 @@ private:
             if (item.distance + item.radius < cam.nearClip() || item.distance - item.radius > cam.farClip()) continue;
             (item.renderer->colour().a < 1 ? seeThrough : opaque).push_back(&item);
         }
+        // Near to far for the solid ones, so that the depth test spares the shading of what they hide.
+        std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) { return a->distance - a->radius < b->distance - b->radius; });
         std::sort(seeThrough.begin(), seeThrough.end(), [](const DrawItem* a, const DrawItem* b) { return a->distance > b->distance; });
 
         glEnable(GL_DEPTH_TEST);
@@ -488,7 +496,7 @@ private:
         const Colour a = r_.look_.ambient;
         glUniform3f(r_.uniform(p, "uAmbient"), a.r, a.g, a.b);
         glUniform3f(r_.uniform(p, "uEye"), eye_.x, eye_.y, eye_.z);
-        glUniform3f(r_.uniform(p, "uFogColour"), fog_.r, fog_.g, fog_.b);
+        glUniform3f(r_.uniform(p, "uFogColour"), toLinear(fog_.r), toLinear(fog_.g), toLinear(fog_.b));
         glUniform1f(r_.uniform(p, "uFogDensity"), r_.look_.fogDensity);
     }
 
@@ -520,8 +528,8 @@ private:
             const float k = light.intensity();
             const float half = light.spotAngle() * kDeg2Rad / 2;
             const float values[4][4] = {{l.position.x, l.position.y, l.position.z, static_cast<float>(light.type())},
-                                        {l.direction.x, l.direction.y, l.direction.z, light.range()},
-                                        {srgbToLinear(c.r) * k, srgbToLinear(c.g) * k, srgbToLinear(c.b) * k, std::cos(half)},
+                                        {l.direction.x, l.direction.y, l.direction.z, 1 / std::max(light.range(), 1e-4f)},
+                                        {toLinear(c.r) * k, toLinear(c.g) * k, toLinear(c.b) * k, std::cos(half)},
                                         {std::cos(half * 0.8f), 0, 0, 0}};
             std::copy_n(values[0], 4, pos + 4 * i);
             std::copy_n(values[1], 4, dir + 4 * i);
@@ -537,7 +545,7 @@ private:
             glUniform1fv(r_.uniform(p, "uLightInner"), n, inner);
         }
         const Colour c = rd.colour();
-        glUniform4f(r_.uniform(p, "uColour"), c.r, c.g, c.b, c.a);
+        glUniform4f(r_.uniform(p, "uColour"), toLinear(c.r), toLinear(c.g), toLinear(c.b), c.a);
         glUniformMatrix4fv(r_.uniform(p, "uModel"), 1, GL_FALSE, item.model.m);
         glUniformMatrix3fv(r_.uniform(p, "uNormal"), 1, GL_FALSE, normal);
         // A mirrored object turns its triangles over; so does the cull order.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include <SDL.h>
@@ -33,13 +34,31 @@ public:
 
 }  // namespace
 
+WindowBackend::WindowBackend(Context& ctx) : ctx_(ctx) {}
+
 std::unique_ptr<WindowBackend> WindowBackend::open(Context& ctx, const WindowSettings& settings, std::string& whyNot) {
     // A finger must not come back as a made-up mouse too, nor the mouse as a made-up finger.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Without a choice of the user's, only drivers that show a window to someone are tried: SDL would
+    // otherwise fall back to drawing off screen on a machine with no display at all.
+    const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!chosen) {
+        std::string drivers;
+        if (const char* d = std::getenv("DISPLAY"); d && *d) drivers += "x11,";
+        if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d) drivers += "wayland,";
+        drivers += "KMSDRM";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         whyNot = SDL_GetError();
+        return nullptr;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        !chosen && driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        whyNot = "no display";
         return nullptr;
     }
     auto b = std::unique_ptr<WindowBackend>(new WindowBackend(ctx));

@@ -62,7 +62,7 @@ public:
     void renderPhase();
 
 private:
-    WindowBackend(Context& ctx) : ctx_(ctx) {}
+    explicit WindowBackend(Context& ctx);
     void applySize();
 
     Context& ctx_;

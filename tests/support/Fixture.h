@@ -16,6 +16,14 @@ struct FixtureOptions {
     std::map<std::string, std::string> engineSettings;
 };
 
+/// Default options with a screen of width x height pixels.
+inline FixtureOptions screenOf(int width, int height) {
+    FixtureOptions o;
+    o.screenWidth = width;
+    o.screenHeight = height;
+    return o;
+}
+
 class Fixture {
 public:
     explicit Fixture(FixtureOptions options = {});

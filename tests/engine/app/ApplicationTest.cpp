@@ -36,7 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"--seed", "12x"}, false, "--seed takes a whole number"},
                       ArgsCase{{"--set", "=simulated"}, false, "--set takes name=value"},
                       ArgsCase{{"--set", "ads"}, false, "--set takes name=value"},
-                      ArgsCase{{"--settings-dir"}, false, "--settings-dir needs a value"}));
+                      ArgsCase{{"--settings-dir"}, false, "--settings-dir needs a value"},
+                      ArgsCase{{"--screenshot", "a.png", "--frames", "5"}, true, ""},
+                      ArgsCase{{"--screenshot", "a.png"}, false, "--screenshot needs --frames N"},
+                      ArgsCase{{"--screenshot", "a.png", "--frames", "5", "--headless"}, false,
+                               "--screenshot needs a window; it cannot go with --headless"},
+                      ArgsCase{{"--screenshot", ""}, false, "--screenshot takes a file name"},
+                      ArgsCase{{"--ads", "network"}, false, "--ads takes offline or simulated"}));
 
 TEST(CommandLine, ValuesLandInTheOptions) {
     const AppOptions o = parseArguments(
@@ -47,6 +53,14 @@ TEST(CommandLine, ValuesLandInTheOptions) {
     EXPECT_EQ(o.engineSettings, (std::map<std::string, std::string>{{"ads", "offline"}}));  // the last one wins
     EXPECT_EQ(o.settingsDirectory, "/tmp/x");
     EXPECT_FALSE(o.help);
+    EXPECT_TRUE(o.framesGiven);
+    EXPECT_FALSE(o.headless);
+
+    const AppOptions w = parseArguments({"--headless", "--ads", "simulated"});
+    ASSERT_TRUE(w.ok) << w.error;
+    EXPECT_TRUE(w.headless);
+    EXPECT_FALSE(w.framesGiven) << "a window run without --frames runs until it is closed";
+    EXPECT_EQ(w.engineSettings, (std::map<std::string, std::string>{{"ads", "simulated"}}));
 }
 
 TEST(CommandLine, HelpInEitherSpellingAsksForTheUsage) {

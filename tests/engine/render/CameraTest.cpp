@@ -15,12 +15,6 @@ using testing_support::FixtureOptions;
 
 namespace {
 
-FixtureOptions screen(int width, int height) {
-    FixtureOptions o;
-    o.screenWidth = width;
-    o.screenHeight = height;
-    return o;
-}
 
 Camera* addCamera(Context& ctx, const std::string& name, const std::string& tag = "MainCamera") {
     Object* o = ctx.create(name);
@@ -144,7 +138,7 @@ TEST(WorldToScreen, PointInFrontBehindAndOnTheCameraPlane) {
 }
 
 TEST(WorldToScreen, FollowsCameraPoseFieldOfViewAndScreenSize) {
-    Fixture f(screen(1281, 721));
+    Fixture f(testing_support::screenOf(1281, 721));
     Camera* cam = addCamera(f.ctx(), "Cam");
     cam->transform().setPosition({0, 1, 0});
     cam->transform().setRotation(Quat::euler(0, 90, 0));  // looking along +x
@@ -181,7 +175,7 @@ TEST(WorldToScreen, Orthographic) {
 
 TEST(ScreenPointToRay, RoundTripsThroughWorldToScreen) {
     for (bool ortho : {false, true}) {
-        Fixture f(screen(1280, 720));
+        Fixture f(testing_support::screenOf(1280, 720));
         Camera* cam = addCamera(f.ctx(), "Cam");
         cam->transform().setPosition({3, 1.5f, -2});
         cam->transform().setRotation(Quat::euler(20, -35, 0));

@@ -1,0 +1,53 @@
+// Frames per second of the window backend at 1280 x 720 under whatever OpenGL the display offers (Mesa's
+// software renderer in CI): 200 boxes, 4 lights and a full play-screen interface, each frame a whole
+// context step with its drawing, finished on the GPU and presented without vertical sync. Goal: 60 or more.
+// Without a display (and no Xvfb to start) the benchmark reports that and skips.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Context.h"
+#include "engine/render/Rendering.h"
+#include "engine/window/GlApi.h"
+#include "engine/window/GlRenderer.h"
+#include "engine/window/WindowBackend.h"
+#include "tests/support/LitRoom.h"
+#include "tests/support/VirtualDisplay.h"
+
+namespace {
+
+using namespace engine;
+
+void BM_WindowFrame(benchmark::State& state) {
+    std::string why;
+    if (!testing_support::VirtualDisplay::ensure(why)) {
+        state.SkipWithError(("no display: " + why).c_str());
+        return;
+    }
+    ContextOptions options;
+    options.screenWidth = 1280;
+    options.screenHeight = 720;
+    Context ctx(options);
+    auto backend = window::WindowBackend::open(ctx, {1280, 720, "bench", false}, why);
+    if (!backend) {
+        state.SkipWithError(("no window: " + why).c_str());
+        return;
+    }
+    ctx.system<Rendering>().setVSyncCount(0);
+    ctx.loadSceneNow([](Context& c) {
+        testing_support::buildLitRoom(c, {.boxes = 200, .lights = 4, .fullInterface = true});
+    });
+    ctx.step(0);
+    for (auto _ : state) {
+        backend->pumpEvents();
+        ctx.step(1.0 / 60);
+        window::gl::glFinish();
+        backend->present();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = backend->renderer().drawCalls();
+}
+BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
