@@ -73,6 +73,7 @@ void Renderer::setMesh(MeshShape shape, Vec3 centre, std::optional<Vec3> size) {
         return;
     }
     shape_ = shape;
+    meshSet_ = true;
     meshCentre_ = centre;
     meshSize_ = s;
 }

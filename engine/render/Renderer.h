@@ -42,8 +42,11 @@ public:
     void setColour(Colour colour) { setColour(0, colour); }
     void setColour(int slot, Colour colour);
 
-    /// The drawn shape; a box by default.
+    /// The drawn shape. Until setMesh is called the window build draws the shape of a box, sphere or capsule
+    /// collider on the same object (a greybox piece is its collider), else a unit box.
     MeshShape shape() const { return shape_; }
+    /// True once setMesh has been called.
+    bool meshSet() const { return meshSet_; }
     /// Draws `shape` stretched to `size` around the local point `centre` (metres, before the object's scale),
     /// as a collider of that centre and size would sit. Without a size the shape keeps its natural size.
     /// A non-finite or negative size or a non-finite centre logs a warning and changes nothing.
@@ -55,6 +58,7 @@ private:
     bool checkSlot(int slot) const;
     RendererKind kind_;
     MeshShape shape_ = MeshShape::Box;
+    bool meshSet_ = false;
     Vec3 meshCentre_;
     Vec3 meshSize_ = Vec3::one();
     std::vector<Material> materials_;

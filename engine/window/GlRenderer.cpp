@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
@@ -223,7 +224,6 @@ Mat4 projection(const Camera& c, float aspect) {
     return p;
 }
 
-Mat4 translation(Vec3 t) { return Mat4::trs(t, Quat::identity(), Vec3::one()); }
 Mat4 scaling(Vec3 s) { return Mat4::trs({}, Quat::identity(), s); }
 
 float det3(const Mat4& m) {
@@ -249,6 +249,29 @@ bool normalMatrix(const Mat4& m, float out[9]) {
 
 float toLinear(float c) { return std::max(c, 0.0f) * std::max(c, 0.0f); }
 
+// What a renderer draws: its own mesh, or the collider on its object when it names none.
+struct MeshPlacement {
+    MeshShape shape;
+    Vec3 centre;
+    Vec3 size;
+    Quat turn;
+};
+
+MeshPlacement placementOf(const Renderer& rd) {
+    const MeshPlacement own{rd.shape(), rd.meshCentre(), rd.meshSize(), Quat::identity()};
+    if (rd.meshSet()) return own;
+    const Object& o = rd.object();
+    if (const auto* b = o.get<BoxCollider>()) return {MeshShape::Box, b->center(), b->size(), Quat::identity()};
+    if (const auto* s = o.get<SphereCollider>()) return {MeshShape::Sphere, s->center(), Vec3::one() * (2 * s->radius()), Quat::identity()};
+    if (const auto* c = o.get<CapsuleCollider>()) {
+        const float across = 2 * c->radius();
+        // The mesh stands along y; a capsule along x or z lies down.
+        const Quat turn = c->direction() == 0 ? Quat::euler(0, 0, 90) : c->direction() == 2 ? Quat::euler(90, 0, 0) : Quat::identity();
+        return {MeshShape::Capsule, c->center(), {across, std::max(c->height(), across), across}, turn};
+    }
+    return own;
+}
+
 struct LightInfo {
     const Light* light;
     Vec3 position;
@@ -257,6 +280,8 @@ struct LightInfo {
 
 struct DrawItem {
     const Renderer* renderer;
+    MeshShape shape;
+    float capsuleRatio;
     Mat4 model;
     Vec3 centre;
     float radius;
@@ -397,17 +422,19 @@ private:
         for (Renderer* rd : ctx_.findAll<Renderer>()) {
             if (!rd->isLive()) continue;
             const Transform& t = rd->object().transform();
-            Vec3 natural = naturalSize(rd->shape());
+            const MeshPlacement m = placementOf(*rd);
+            Vec3 natural = naturalSize(m.shape);
             if (natural.y == 0) natural.y = 1;  // the plane is flat: its own size has no height
-            Vec3 size = rd->meshSize();
-            if (rd->shape() == MeshShape::Plane) size.y = 1;
+            Vec3 size = m.size;
+            if (m.shape == MeshShape::Plane) size.y = 1;
             const Vec3 stretch{size.x / natural.x, size.y / natural.y, size.z / natural.z};
-            const Mat4 model = t.localToWorld() * translation(rd->meshCentre()) * scaling(stretch);
-            const Vec3 worldSize = [&] {
-                const Vec3 s = t.lossyScale();
-                return Vec3{std::abs(s.x * size.x), std::abs(s.y * size.y), std::abs(s.z * size.z)};
-            }();
-            items_.push_back({rd, model, model.transformPoint({}), worldSize.length() / 2, 0});
+            const Mat4 model = t.localToWorld() * Mat4::trs(m.centre, m.turn, Vec3::one()) * scaling(stretch);
+            const Vec3 s = t.lossyScale();
+            const Vec3 worldSize{std::abs(s.x * size.x), std::abs(s.y * size.y), std::abs(s.z * size.z)};
+            // How tall a capsule is for its width, in its own frame (before it may lie down).
+            const float across = std::max(std::abs(s.x * size.x), std::abs(s.z * size.z));
+            const float ratio = across > 0 ? std::abs(s.y * size.y) / across : 2;
+            items_.push_back({rd, m.shape, ratio, model, model.transformPoint({}), worldSize.length() / 2, 0});
         }
     }
 
@@ -550,16 +577,13 @@ private:
         glUniformMatrix3fv(r_.uniform(p, "uNormal"), 1, GL_FALSE, normal);
         // A mirrored object turns its triangles over; so does the cull order.
         glFrontFace(det3(item.model) < 0 ? GL_CCW : GL_CW);
-        const Vec3 s = rd.object().transform().lossyScale();
-        const Vec3 size = rd.meshSize();
-        const float across = std::max(std::abs(s.x * size.x), std::abs(s.z * size.z));
-        const GpuMesh& m = r_.mesh(rd.shape(), across > 0 ? std::abs(s.y * size.y) / across : 2);
+        const GpuMesh& m = r_.mesh(item.shape, item.capsuleRatio);
         // Planes are one-sided sheets; seen from below they still show.
-        if (rd.shape() == MeshShape::Plane) glDisable(GL_CULL_FACE);
+        if (item.shape == MeshShape::Plane) glDisable(GL_CULL_FACE);
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
         ++r_.drawCalls_;
-        if (rd.shape() == MeshShape::Plane) glEnable(GL_CULL_FACE);
+        if (item.shape == MeshShape::Plane) glEnable(GL_CULL_FACE);
     }
 
     void quadWorld(Vec3 centre, Vec3 right, Vec3 up, Colour c) {

@@ -59,8 +59,10 @@ TEST(Renderer, MeshShapeKeepsItsNaturalSizeUnlessGivenOne) {
     Renderer* r = f.ctx().create("Wall")->add<Renderer>();
     EXPECT_EQ(r->shape(), MeshShape::Box);
     EXPECT_EQ(r->meshSize(), Vec3::one());
+    EXPECT_FALSE(r->meshSet());
 
     r->setMesh(MeshShape::Capsule);
+    EXPECT_TRUE(r->meshSet());
     EXPECT_EQ(r->meshSize(), Vec3(1, 2, 1));
     r->setMesh(MeshShape::Plane, {0, 1, 0});
     EXPECT_EQ(r->meshSize(), Vec3(10, 0, 10));

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
@@ -139,6 +140,48 @@ TEST_F(Window, DrawsTheBoxWhereTheCameraSeesItAndTheInterfaceOnTop) {
     EXPECT_GT(count(title, white), 200);
     const ScreenRect below{{title.min.x, title.min.y - title.height()}, {title.max.x, title.min.y}};
     EXPECT_EQ(count(below, white), 0);
+}
+
+TEST_F(Window, ShapesTakeTheirSizeFromTheirMeshOrElseTheirCollider) {
+    // Each case: what stands 5 m ahead at eye height, a point on it that must show red and one beside it that
+    // must not (offsets in metres from its centre, across the view).
+    struct Case {
+        const char* what;
+        void (*make)(Object&);
+        Vec2 inside;
+        Vec2 outside;
+    };
+    const Case cases[] = {
+        {"a box collider 3 m wide", [](Object& o) { o.add<BoxCollider>(Vec3{}, Vec3{3, 1, 1}); }, {1.3f, 0}, {1.7f, 0}},
+        {"a sphere collider: round, not square", [](Object& o) { o.add<SphereCollider>(Vec3{}, 0.5f); }, {0.3f, 0.3f}, {0.45f, 0.45f}},
+        {"a capsule collider lying along x",
+         [](Object& o) { o.add<CapsuleCollider>(Vec3{}, 0.25f, 2.0f, 0); }, {0.7f, 0}, {0, 0.4f}},
+        {"a mesh of its own wins over the collider",
+         [](Object& o) {
+             o.add<BoxCollider>(Vec3{}, Vec3{3, 1, 1});
+             o.get<Renderer>()->setMesh(MeshShape::Cylinder, {0, 0.5f, 0}, Vec3{0.5f, 1, 0.5f});
+         },
+         {0, 0.5f}, {1.3f, 0}},
+    };
+    for (const Case& k : cases) {
+        f().build([&](Context& c) {
+            testing_support::buildLitRoom(c);
+            Object* box = c.find("RedBox");
+            c.destroyImmediate(box);
+            Object* o = c.create("Shape");
+            o->transform().setPosition({0, 1.5f, 5});
+            o->add<Renderer>(RendererKind::Mesh, Material{"Red", Colour(0.9f, 0.1f, 0.1f)});
+            k.make(*o);
+        });
+        frame(0);
+        const Camera* camera = Camera::main(ctx());
+        auto seen = [&](Vec2 offset) {
+            const Vec3 p = camera->worldToScreen(Vec3{offset.x, 1.5f + offset.y, 5 - 0.5f});
+            return reddish(at({p.x, p.y}));
+        };
+        EXPECT_TRUE(seen(k.inside)) << k.what;
+        EXPECT_FALSE(seen(k.outside)) << k.what;
+    }
 }
 
 TEST_F(Window, WithoutACameraTheFrameIsBlackUnderTheInterface) {
