@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,14 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libX11\nleak:libxcb\nleak:libGLX\nleak:libGL\nleak:libgallium\nleak:swrast\nleak:libLLVM\nleak:libdrm\n"
            "leak:libSDL2\nleak:libasound\nleak:libpulse\nleak:libdbus\nleak:libEGL\nleak:libglapi\nleak:dri\n";
 }
+
+// The OpenGL libraries are loaded for the window and unloaded with it; what they keep until the process ends
+// would then be reported from an unknown module, past any suppression. Held loaded, it is named.
+[[maybe_unused]] const bool kGlHeld = [] {
+    for (const char* lib : {"libGL.so.1", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+    return true;
+}();
 
 using namespace engine;
 using testing_support::Fixture;
