@@ -10,6 +10,8 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "game/flow/CutsceneDeathEnding.h"
+#include "game/flow/DaySystem.h"
 #include "game/killer/ChaseAI.h"
 #include "game/killer/HideSpot.h"
 #include "game/killer/PitDeathTrigger.h"
@@ -71,6 +73,8 @@ void KillerAttackSystem::onStart() {
 
     if (!agent) agent = engine::Ref<engine::NavMeshAgent>(object().get<engine::NavMeshAgent>());
     if (!chaseAI) chaseAI = engine::Ref<ChaseAI>(object().get<ChaseAI>());
+    if (!daySystem) daySystem = engine::Ref<DaySystem>(ctx.findFirst<DaySystem>());
+    if (!deathEndingCutscene) deathEndingCutscene = engine::Ref<CutsceneDeathEnding>(ctx.findFirst<CutsceneDeathEnding>());
     if (engine::Object* p = player.get()) {
         if (!interactionRaycast) interactionRaycast = engine::Ref<InteractionRaycast>(p->getInChildren<InteractionRaycast>());
         if (!flashlightToggle) flashlightToggle = engine::Ref<FlashlightToggle>(p->getInChildren<FlashlightToggle>());
@@ -398,7 +402,18 @@ void KillerAttackSystem::ResetAI() {
 void KillerAttackSystem::OnAttackComplete() {
     isAttacking = false;
     currentDeath = Death::None;
+    DaySystem* days = daySystem.get();
+    if (days && days->currentDay >= days->maxDays) {
+        if (CutsceneDeathEnding* ending = deathEndingCutscene.get()) {
+            ending->PlayDeathEndingCutscene();
+        } else {
+            context().log().error("[KillerAttackSystem] No CutsceneDeathEnding in the scene: the game stops on the last day");
+            context().setTimeScale(0);
+        }
+        return;
+    }
     RespawnPlayerAndKiller();
+    if (days) days->NextDay();
 }
 
 void KillerAttackSystem::RespawnPlayerAndKiller() {

@@ -30,6 +30,8 @@ namespace game {
 
 class CameraLookMobile;
 class ChaseAI;
+class CutsceneDeathEnding;
+class DaySystem;
 class FlashlightToggle;
 class HideSpot;
 class InteractionRaycast;
@@ -66,6 +68,10 @@ public:
     /// The point the death camera turns to; the killer itself when empty.
     engine::Ref<engine::Object> killerFaceTarget;
     engine::Ref<engine::Animator> killerAnimator;
+    /// Found: the first in the scene. Each death costs a day; without one deaths never end the game.
+    engine::Ref<DaySystem> daySystem;
+    /// Found: the first in the scene. Plays when the player dies on the last day.
+    engine::Ref<CutsceneDeathEnding> deathEndingCutscene;
     /// Straight-line reach between the killer's and the player's origins.
     float attackRange = 2;
     /// From the start of one strike to the earliest start of the next.
@@ -115,7 +121,8 @@ public:
     /// Killer not down, no ladder protection, player in no safe zone, line of sight, cooldown over (reach and
     /// hiding are not asked).
     bool CanAttack();
-    /// The death outcome, once the camera's ground phase is complete.
+    /// The death outcome, once the camera's ground phase is complete: on the last day the death ending (none:
+    /// the game halts at time scale 0, with an error line); otherwise the respawn, then the next day.
     void OnAttackComplete();
     /// Player and killer back at their recorded poses and the world reset, all in one frame.
     void RespawnPlayerAndKiller();
