@@ -2,6 +2,7 @@
 
 #include "content/gameplay/LevelLayout.h"
 #include "engine/physics/Physics.h"
+#include "engine/nav/Navigation.h"
 
 namespace content {
 

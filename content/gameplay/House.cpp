@@ -79,11 +79,13 @@ void stair(GameplayBuild& level, engine::Object* house) {
         const float z0 = kStairZ0 + kStairRun * static_cast<float>(k - 1);
         greybox::floorSlab(ctx, "Step" + std::to_string(k), x0, x1, z0, z0 + kStairRun, top, kWood, top - kGroundFloorY, house);
     }
-    constexpr float kRail = 1.0f, kRailThickness = 0.1f;
-    greybox::solid(ctx, "StairRailWest", {x0 - kRailThickness / 2, kUpperFloorY + kRail / 2, (kStairZ0 + kStairZ1) / 2},
-                   {kRailThickness, kRail, kStairZ1 - kStairZ0}, greybox::kTrim, house);
-    greybox::solid(ctx, "StairRailSouth", {(x0 - kRailThickness + x1) / 2, kUpperFloorY + kRail / 2, kStairZ0 - kRailThickness / 2},
-                   {x1 - x0 + kRailThickness, kRail, kRailThickness}, greybox::kTrim, house);
+    // The railing stands back from the stairwell's edge, clear of the head of a player climbing beside it.
+    constexpr float kRail = 1.0f, kRailThickness = 0.1f, kSetBack = 0.15f;
+    const float railX = x0 - kSetBack - kRailThickness / 2;
+    greybox::solid(ctx, "StairRailWest", {railX, kUpperFloorY + kRail / 2, (kStairZ0 + kStairZ1) / 2},
+                   {kRailThickness, kRail, kStairZ1 - kStairZ0 + 2 * kSetBack}, greybox::kTrim, house);
+    greybox::solid(ctx, "StairRailSouth", {(railX + x1) / 2, kUpperFloorY + kRail / 2, kStairZ0 - kSetBack - kRailThickness / 2},
+                   {x1 - railX, kRail, kRailThickness}, greybox::kTrim, house);
 }
 
 void doors(GameplayBuild& level) {

@@ -10,7 +10,7 @@
 //             | Kitchen   |             | Dining    |        upper floor (y = 3.1), same grid:
 //             |  (tiles)  D    Hall     D  Room     |          Bedroom  | UpperHall | ChildRoom
 //        z=0  +-----D-----+   (stair    +-----D-----+          Bathroom | (stairwell)| StorageRoom
-//             | Living    D    x 0.8..2 D  Study    |          (bath = safe room; storage = dark room)
+//             | Living    D    x 0.5..2 D  Study    |          (bath = safe room; storage = dark room)
 //             |  Room     |    z -2..2.5|           |
 //        z=-6 +-----------+--front door-+-----------+
 //            x=-8        x=-2          x=2         x=8         (D = a shared Door)
@@ -18,7 +18,7 @@
 // The stair climbs north along the hall's east wall, 15 steps of 0.2 m rise and 0.3 m run, from the ground
 // floor (top y = 0.1) to the upper floor (top y = 3.1); a railing guards the stairwell upstairs.
 //
-// The grounds (grass, y = 0) fill x in [-40, 40], z in [-30, 40] inside a boundary wall. A ravine cuts the
+// The grounds (grass, y = 0) fill x in [-32, 38], z in [-26.1, 30] inside a boundary wall. A ravine cuts the
 // east strip off at x in [28, 32]; a bridge crosses it at z in [9, 11]; beyond it the escape door stands in
 // the east boundary wall. The barn is north-east of the house, the graveyard north-west, the motorbike
 // south-west. Loose items that fall into the ravine come back near the bridge.
@@ -54,7 +54,7 @@ inline constexpr float kRoofY = 5.9f;          ///< underside of the roof
 inline constexpr float kWallThickness = 0.2f;
 inline constexpr float kDoorwayWidth = 1.4f;
 inline constexpr float kDoorwayHeight = 2.2f;
-inline constexpr float kStairX0 = 0.8f, kStairX1 = 2.0f;  ///< the stair's sides
+inline constexpr float kStairX0 = 0.5f, kStairX1 = 2.0f;  ///< the stair's sides (the east one is the wall's centre)
 inline constexpr float kStairZ0 = -2.0f;                   ///< the foot of the first step
 inline constexpr int kStairSteps = 15;
 inline constexpr float kStairRise = 0.2f, kStairRun = 0.3f;
@@ -91,7 +91,7 @@ inline constexpr std::array<Room, 14> kRooms{{
     // the boundary on the house's side of the ravine.
     {"Graveyard", -30, -18, 16, 28, 0.0f, 100.0f, kGrass, false, false},
     {"BikeShed", -30, -22, -20, -12, 0.05f, 3.0f, kGravel, true, false},
-    {"EastBank", 32, 40, -30, 40, 0.0f, 100.0f, kGrass, false, false},
+    {"EastBank", 32, 38, -22, 30, 0.0f, 100.0f, kGrass, false, false},
 }};
 
 /// One of the house's ten rooms.
@@ -131,7 +131,11 @@ inline constexpr std::array<Doorway, 12> kDoorways{{
 }};
 
 // ---- the grounds ----
-inline constexpr float kGroundsX0 = -40, kGroundsX1 = 40, kGroundsZ0 = -30, kGroundsZ1 = 40;
+/// The boundary wall's south face (kGroundsZ0 less half its 0.4 m thickness) is the navigation mesh's origin,
+/// and it lies three 9.6 m tiles south of the stair's top: within one tile the mesh joins areas above one
+/// another only at tile borders, so the upper floor is one piece only while a border runs along the top of
+/// the stair. Nothing of the level may stand south of the boundary wall.
+inline constexpr float kGroundsX0 = -32, kGroundsX1 = 38, kGroundsZ0 = -26.1f, kGroundsZ1 = 30;
 inline constexpr float kBoundaryHeight = 3.0f;
 inline constexpr float kRavineX0 = 28, kRavineX1 = 32;
 inline constexpr float kRavineFloorY = -5.0f;

@@ -79,10 +79,15 @@ engine::Object* buildDoor(GameplayBuild& level, std::string_view name, Vec3 cent
     auto* sound = door->add<game::DoorSound>();
     sound->openSound = engine::AudioClip::make("DoorOpen", 0.8f);
     sound->closeSound = engine::AudioClip::make("DoorClose", 0.6f);
-    engine::Object* carve = ctx.create("Carve", door);
-    carve->transform().setLocalPosition({0, 1, 0});
-    carve->add<engine::NavMeshObstacle>()->setSize({kLeafWidth, 2, 0.3f});
-    door->add<game::Door>();
+    // The carve stands where the open leaf stands, so an open door blocks the killer's way beside the
+    // doorway and never the doorway itself; it is fixed, so a swing never re-carves the mesh.
+    engine::Object* carve = ctx.create("DoorCarve", frame);
+    const Vec3 openCentre = Vec3{-kLeafWidth / 2, 0, 0} + Quat::euler(0, kOpenAngle, 0) * Vec3{kLeafWidth / 2, 1, 0};
+    carve->transform().setLocalPosition(openCentre);
+    carve->transform().setLocalRotation(Quat::euler(0, kOpenAngle, 0));
+    carve->add<engine::NavMeshObstacle>()->setSize({kLeafWidth, 2, 0.5f});
+    auto* shared = door->add<game::Door>();
+    shared->navObstacle = engine::Ref<engine::NavMeshObstacle>(carve->get<engine::NavMeshObstacle>());
     return door;
 }
 

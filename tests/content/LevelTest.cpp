@@ -11,6 +11,7 @@
 #include "content/gameplay/PlayerControls.h"
 #include "engine/anim/Animator.h"
 #include "engine/app/Application.h"
+#include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/CharacterController.h"
@@ -250,9 +251,17 @@ TEST_F(LevelNavigation, TheAnchorsForTheKillerAndTheWorldLieOnTheMesh) {
 TEST_F(LevelNavigation, OpenDoorsLeaveEveryRoomReachable) {
     for (const auto& door : game::Door::AllDoors(g.ctx())) door->PlayAnimationDoor(game::Door::DoorOpener::Player);
     g.f.steps(90, kFrame);
+    auto& nav = g.ctx().system<engine::Navigation>();
     for (const auto& door : game::Door::AllDoors(g.ctx())) {
+        SCOPED_TRACE(door->object().name());
         ASSERT_TRUE(door->IsOpen() && !door->IsAnimating());
-        EXPECT_TRUE(door->navObstacle->enabled()) << "an open door carves its leaf";
+        ASSERT_TRUE(door->navObstacle && door->navObstacle->enabled());
+        // The carve lies where the open leaf stands.
+        const Vec3 leaf = door->object().transform().transformPoint({0, 0.05f, 0});
+        const engine::NavMeshObstacle::WorldBox carve = door->navObstacle->worldBox();
+        EXPECT_LT(Vec3(carve.centre.x - leaf.x, 0, carve.centre.z - leaf.z).length(), 0.05f);
+        Vec3 onMesh;
+        EXPECT_FALSE(nav.nearestPoint(leaf, 0.15f, onMesh)) << "the open leaf's place is carved out";
     }
     for (const level::Room& r : level::kRooms) expectReachable(r.centre(), std::string(r.name) + " with the doors open");
 }
@@ -266,4 +275,38 @@ TEST_F(LevelNavigation, TheStairJoinsTheFloors) {
     bool climbs = false;
     for (const Vec3& c : path.corners) climbs |= c.x > level::kStairX0 && c.x < level::kStairX1 && c.z > level::kStairZ0 && c.z < level::kStairZ1;
     EXPECT_TRUE(climbs) << "the way up leads over the stair";
+}
+TEST_F(LevelNavigation, EveryTreadOfTheStairCarriesTheMeshAtItsHeight) {
+    auto& nav = g.ctx().system<engine::Navigation>();
+    const float middle = (level::kStairX0 + level::kStairX1 - level::kWallThickness / 2) / 2;
+    for (int k = 1; k <= level::kStairSteps; ++k) {
+        const float top = level::kGroundFloorY + level::kStairRise * static_cast<float>(k);
+        const Vec3 tread{middle, top, level::kStairZ0 + level::kStairRun * (static_cast<float>(k) - 0.5f)};
+        Vec3 onMesh;
+        ASSERT_TRUE(nav.nearestPoint(tread, 0.3f, onMesh)) << "step " << k;
+        EXPECT_NEAR(onMesh.y, top, 0.1f) << "step " << k << ": within a cell height of the tread";
+    }
+}
+
+TEST(LevelPlayer, ThePlayerWalksUpTheStairAndDownAgainByTheStick) {
+    GameplayFixture g;
+    g.load();
+    const Vec3 upper{-0.5f, level::kUpperFloorY, 4};
+    ASSERT_TRUE(g.walkTo(upper, 0.4f)) << "at " << g.feet().x << ", " << g.feet().y << ", " << g.feet().z;
+    EXPECT_EQ(level::roomAt(g.feet()), "UpperHall");
+    EXPECT_TRUE(g.body().controller()->isGrounded());
+    ASSERT_TRUE(g.walkTo(level::kPlayerStart, 0.4f));
+    EXPECT_EQ(level::roomAt(g.feet()), "Hall");
+    EXPECT_EQ(problems(g.f), "");
+}
+TEST_F(LevelNavigation, ATileBorderRunsAlongTheTopOfTheStair) {
+    // Within one tile the mesh joins areas that lie above one another only at the tile's borders, so the
+    // upper floor stays one piece only while the stair's top edge is a border.
+    auto& nav = g.ctx().system<engine::Navigation>();
+    const engine::NavGeometry geometry = engine::gatherNavGeometry(g.ctx());
+    float minZ = geometry.vertices.front().z;
+    for (const Vec3& v : geometry.vertices) minZ = std::min(minZ, v.z);
+    const float tile = static_cast<float>(nav.settings().tileSizeCells) * nav.settings().cellSize;
+    const float offset = std::fmod(level::kStairZ1 - minZ, tile);
+    EXPECT_TRUE(offset < 1e-3f || tile - offset < 1e-3f) << "the stair's top lies " << offset << " m into a tile";
 }
