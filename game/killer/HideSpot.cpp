@@ -3,6 +3,7 @@
 #include "engine/core/Context.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
+#include "game/killer/ChaseAI.h"
 #include "game/player/PlayerMovement.h"
 #include "game/world/AudioZoneTrigger.h"
 
@@ -16,6 +17,8 @@ void HideSpot::EnterHideSpot(engine::Object* player) {
     PlacePlayer(*player, *target);
     isPlayerHiding = true;
     ShowButton(true);
+    // Asked with the player already inside: it is the player at the hide position that must be seen.
+    if (ChaseAI* ai = killerAI.get()) ai->NotifyPlayerEnteredHideSpot(this, ai->CanSeePlayer());
 }
 
 void HideSpot::ExitHideSpot(engine::Object* player) {
@@ -25,6 +28,7 @@ void HideSpot::ExitHideSpot(engine::Object* player) {
     PlacePlayer(*player, *target);
     isPlayerHiding = false;
     ShowButton(false);
+    if (ChaseAI* ai = killerAI.get()) ai->NotifyPlayerExitedHideSpot(this);
     // Moved by hand, the player gives no reliable trigger notices: silence every zone now and, once the
     // physics scene has him at the exit, fade in the zones that hold him there.
     AudioZoneTrigger::ResetAllZones(context());

@@ -16,6 +16,7 @@ class Button;
 
 namespace game {
 
+class ChaseAI;
 class PlayerMovement;
 
 class HideSpot : public engine::Behaviour {
@@ -32,15 +33,18 @@ public:
     std::string displayName = "Wardrobe";
     /// The Hide/Exit button: the same button the hub binds.
     engine::Ref<engine::Button> hideButton;
+    /// The killer told of every entry (with whether it saw the player at the hide position) and exit; never
+    /// searched for.
+    engine::Ref<ChaseAI> killerAI;
 
     /// The player is inside this spot.
     bool IsPlayerHiding() const { return isPlayerHiding; }
     const std::string& GetDisplayName() const { return displayName; }
-    /// Freezes the player's movement, places him at hidePosition and shows the hide button. Nothing without
-    /// the player or hidePosition.
+    /// Freezes the player's movement, places him at hidePosition, shows the hide button and tells the killer
+    /// whether it sees him there. Nothing without the player or hidePosition.
     void EnterHideSpot(engine::Object* player);
-    /// Unfreezes the movement found at entry, places the player at exitPosition and hides the hide button;
-    /// the ambient zones fall silent at once and, a frame later, fade in where he now stands. Nothing without
+    /// Unfreezes the movement found at entry, places the player at exitPosition, hides the hide button and
+    /// tells the killer (which starts its exit grace); the ambient zones fall silent at once and, a frame later, fade in where he now stands. Nothing without
     /// the player or exitPosition.
     void ExitHideSpot(engine::Object* player);
     /// Before a strike: clicks the hide button as a touch would, so the hub lets the player out with its own
