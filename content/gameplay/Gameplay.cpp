@@ -19,6 +19,7 @@ void buildGameplay(engine::Context& ctx) {
     buildHouse(level);
     buildGrounds(level);
     buildItems(level);
+    buildFlow(level);
 }
 
 }  // namespace content

@@ -32,6 +32,8 @@ void buildPlayer(GameplayBuild& level);
 void buildHouse(GameplayBuild& level);
 void buildGrounds(GameplayBuild& level);
 void buildItems(GameplayBuild& level);
+/// The game's run: difficulty, intro, days, endings and the end screen. Built last: it finds the others.
+void buildFlow(GameplayBuild& level);
 
 /// The machine of the shared doors: "Close" (the resting state, swinging shut) and "Open", 1 s each, whose
 /// clips call the door's sound operations at their start.

@@ -14,6 +14,9 @@
 #include "engine/scene/Scenes.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/UIRect.h"
+#include "game/flow/CutsceneManager.h"
+#include "game/flow/DaySystem.h"
+#include "game/flow/DifficultyManager.h"
 #include "game/player/InteractionRaycast.h"
 #include "game/player/PlayerMovement.h"
 #include "game/world/SpawnManager.h"
@@ -31,15 +34,40 @@ public:
     /// slot: the item layout this game uses (stored as the next entry of "SlotQueue" before the load).
     explicit GameplayFixture(int slot = 0, testing_support::FixtureOptions options = {}) : f(std::move(options)), slot_(slot) {}
 
-    /// Registers the scenes and loads "Gameplay" as the application does, then lets the player land.
+    /// Registers the scenes and loads "Gameplay" as the application does, then plays through the opening: the
+    /// intro is skipped by its button and day 1's title and spawn run out, so the player has control.
     void load() {
+        loadLevel();
+        playThroughOpening();
+    }
+
+    /// Registers the scenes and loads "Gameplay", then lets the player land; the intro is still playing.
+    void loadLevel() {
         ctx().system<engine::Settings>().setString(game::SpawnManager::kQueueKey, std::to_string(slot_));
+        // The holder of the difficulty the menu chose, kept from the menu as in a run of the application.
+        if (!game::DifficultyManager::Instance(ctx())) ctx().create("DifficultyManager")->add<game::DifficultyManager>();
         auto& scenes = ctx().system<engine::Scenes>();
         content::registerScenes(scenes);
         scenes.load(content::kGameplayScene);
         f.step(kFrame);  // the load happens at the end of this frame
         f.steps(30, kFrame);
     }
+
+    /// Taps the intro's skip button as soon as it shows, then waits for the day title and the spawn to end.
+    void playThroughOpening() {
+        engine::Object* skip = control(kSkipButton);
+        if (skip && f.stepUntil([&] { return skip->activeInHierarchy(); }, 600, kFrame)) {
+            f.steps(20, kFrame);  // the button has faded in
+            tap(kSkipButton);
+        }
+        game::DaySystem* days = ctx().findFirst<game::DaySystem>();
+        f.stepUntil([&] {
+            const game::CutsceneManager* intro = game::CutsceneManager::Instance(ctx());
+            return (!intro || !intro->IsCutscenePlaying()) && days && days->enabled() && days->started() && !days->IsTransitioning();
+        }, 3000, kFrame);
+    }
+
+    static constexpr const char* kSkipButton = "SkipButton";
 
     engine::Context& ctx() { return f.ctx(); }
     engine::Object& player() { return *ctx().findWithTag(game::InteractionRaycast::kPlayerTag); }

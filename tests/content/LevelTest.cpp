@@ -45,7 +45,7 @@ std::string problems(testing_support::Fixture& f) {
 }  // namespace
 
 TEST(Scenes, EveryPlaceholderHandsOverToTheLevelWithoutAWarning) {
-    for (const char* scene : {content::kLogoScene, content::kMainMenuScene, content::kLoadingScene}) {
+    for (const char* scene : {content::kLogoScene, content::kMainMenuScene}) {
         SCOPED_TRACE(scene);
         testing_support::Fixture f;
         auto& scenes = f.ctx().system<engine::Scenes>();
@@ -56,6 +56,21 @@ TEST(Scenes, EveryPlaceholderHandsOverToTheLevelWithoutAWarning) {
         EXPECT_EQ(scenes.activeScene(), content::kGameplayScene);
         EXPECT_EQ(problems(f), "");
     }
+}
+
+TEST(Scenes, TheLoadingScreenLoadsTheStoredTarget) {
+    testing_support::Fixture f;
+    auto& scenes = f.ctx().system<engine::Scenes>();
+    content::registerScenes(scenes);
+    scenes.load(content::kLoadingScene);
+    f.step(kFrame);
+    EXPECT_EQ(scenes.activeScene(), content::kLoadingScene);
+    f.runFor(5.5, kFrame);
+    EXPECT_EQ(scenes.activeScene(), content::kLoadingScene) << "at least 1 + 2.5 + 0.67 + 0.8 + 1 s";
+    f.runFor(1.0, kFrame);
+    EXPECT_EQ(scenes.activeScene(), content::kGameplayScene);
+    // Started here directly, the run has no difficulty holder from the menu.
+    EXPECT_EQ(problems(f), "DifficultyManager not found! Using default difficulty.\n");
 }
 
 TEST(Scenes, TheCommandLineNamesTheSceneToStartIn) {

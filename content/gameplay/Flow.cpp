@@ -1,0 +1,256 @@
+// The run of one game in the level: the difficulty handed to the killers, the intro, the days with their
+// title screen and the player's spawn animation, the three endings with their cameras and timelines, and the
+// end screen. Built last, so that it finds the player, the killer and the on-screen controls.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/gameplay/Gameplay.h"
+#include "content/gameplay/LevelLayout.h"
+#include "content/gameplay/PlayerControls.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/timeline/PlayableDirector.h"
+#include "engine/timeline/TimelineAsset.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
+#include "game/flow/CutsceneBikeEscape.h"
+#include "game/flow/CutsceneDeathEnding.h"
+#include "game/flow/CutsceneManager.h"
+#include "game/flow/DaySystem.h"
+#include "game/flow/EscapeCutsceneManager.h"
+#include "game/flow/GameOverScreen.h"
+#include "game/flow/GameplayStarter.h"
+#include "game/player/FootstepScript.h"
+#include "game/player/InteractionRaycast.h"
+#include "game/player/PlayerMovement.h"
+
+namespace content {
+
+using engine::Quat;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+engine::Canvas* canvas(engine::Context& ctx, const std::string& name, int sortingOrder) {
+    engine::Object* o = ctx.create(name);
+    o->setLayer(engine::kLayerUI);
+    auto* c = o->add<engine::Canvas>();
+    c->setSortingOrder(sortingOrder);
+    return c;
+}
+
+engine::Image* fullImage(engine::Object* parent, const std::string& name, engine::Colour colour, bool touchTarget = false) {
+    engine::Object* o = parent->context().create(name, parent);
+    o->setLayer(engine::kLayerUI);
+    o->add<engine::UIRect>()->stretchToParent();
+    auto* image = o->add<engine::Image>();
+    image->setColour(colour);
+    image->setTouchTarget(touchTarget);
+    return image;
+}
+
+/// A label centred at anchor + offset (reference units) that never takes a touch.
+engine::Text* label(engine::Object* parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 offset, Vec2 size) {
+    engine::Object* o = parent->context().create(name, parent);
+    o->setLayer(engine::kLayerUI);
+    auto* rect = o->add<engine::UIRect>();
+    rect->setAnchors(anchor, anchor);
+    rect->setAnchoredPosition(offset);
+    rect->setSizeDelta(size);
+    auto* t = o->add<engine::Text>();
+    t->setText(text);
+    t->setTouchTarget(false);
+    return t;
+}
+
+engine::Canvas* findCanvas(engine::Context& ctx, const char* name) {
+    engine::Object* o = ctx.find(name);
+    return o ? o->get<engine::Canvas>() : nullptr;
+}
+
+/// A timeline-only camera with its listener-less object, and the director whose timeline holds that camera on
+/// for its whole length while moving it through the keyed poses; the director's own sound plays under it.
+struct Shot {
+    engine::Camera* camera = nullptr;
+    engine::PlayableDirector* director = nullptr;
+    engine::AudioSource* sound = nullptr;
+};
+
+Shot buildShot(engine::Context& ctx, const std::string& timeline, double duration, std::vector<engine::PoseKey> keys,
+               const std::string& soundName) {
+    Shot s;
+    engine::Object* cameraObject = ctx.create(timeline + "Camera");
+    cameraObject->transform().setPositionAndRotation(keys.front().position, keys.front().rotation);
+    s.camera = cameraObject->add<engine::Camera>();
+    s.camera->setEnabled(false);
+    auto asset = std::make_shared<engine::TimelineAsset>(timeline, duration);
+    asset->addCameraTrack(s.camera->ref(), 0, duration);
+    asset->addTransformTrack(cameraObject->ref(), std::move(keys));
+    engine::Object* directorObject = ctx.create(timeline + "Director");
+    s.director = directorObject->add<engine::PlayableDirector>(asset);
+    s.sound = directorObject->add<engine::AudioSource>();
+    s.sound->setClip(engine::AudioClip::make(soundName, static_cast<float>(duration)));
+    s.sound->setPlayOnCreate(false);
+    return s;
+}
+
+/// The player's machine: a resting state and "Player_Spawn", the camera rising from the floor to the eye.
+std::shared_ptr<const engine::AnimatorController> playerMachine() {
+    auto c = std::make_shared<engine::AnimatorController>("Player");
+    c->addClip("Idle", 1).addClip("Player_Spawn", 2.5f);
+    engine::AnimState idle;
+    idle.name = "Idle";
+    idle.clip = "Idle";
+    idle.loop = true;
+    engine::AnimState spawn;
+    spawn.name = "Player_Spawn";
+    spawn.clip = "Player_Spawn";
+    spawn.tracks.push_back({controls::kCameraName,
+                            {{0, {0, 0.35f, 0}, Quat::euler(-60, 20, 0)},
+                             {1.2f, {0, 0.9f, 0}, Quat::euler(-15, 5, 0)},
+                             {2.5f, {0, controls::kEyeHeight, 0}, Quat::identity()}}});
+    c->addState(idle).addState(spawn);
+    c->setDefaultState("Idle");
+    return c;
+}
+
+}  // namespace
+
+void buildFlow(GameplayBuild& level) {
+    engine::Context& ctx = level.ctx;
+    engine::Object* player = level.player;
+    engine::Object* killer = ctx.findWithTag("Killer");
+    engine::Canvas* hud = findCanvas(ctx, controls::kHudCanvas);
+    engine::Canvas* mainControls = findCanvas(ctx, controls::kMainControlsCanvas);
+    const std::vector<engine::Ref<engine::Canvas>> controlCanvases{engine::Ref<engine::Canvas>(hud), engine::Ref<engine::Canvas>(mainControls)};
+
+    // The end screen, before the endings so that none of them turns its sound down.
+    engine::Canvas* endCanvas = canvas(ctx, "EndScreen", 10001);
+    engine::Object* endRoot = &endCanvas->object();
+    auto* endScreen = ctx.create("GameOverScreen")->add<game::GameOverScreen>();
+    endScreen->endScreenCanvas = engine::Ref<engine::Canvas>(endCanvas);
+    endScreen->blackImage = engine::Ref<engine::Image>(fullImage(endRoot, "EndBlack", engine::Colour::black()));
+    engine::Image* picture = fullImage(endRoot, "EndPicture", engine::Colour::white());
+    picture->setSpriteName("EndPicture");
+    endScreen->mainImage = engine::Ref<engine::Image>(picture);
+    endScreen->theEndWinText = engine::Ref<engine::Text>(label(endRoot, "TheEndWin", "You escaped", {0.5f, 0.5f}, {0, 0}, {1200, 200}));
+    endScreen->theEndDeadText = engine::Ref<engine::Text>(label(endRoot, "TheEndDead", "You did not survive", {0.5f, 0.5f}, {0, 0}, {1200, 200}));
+    endScreen->textAppearSound = engine::AudioClip::make("EndSting", 2.5f);
+    endScreen->playerObject = player->ref();
+    if (killer) endScreen->killerObject = killer->ref();
+    endScreen->canvasesToHide = controlCanvases;
+
+    // The endings' texts, over their fade screens.
+    engine::Canvas* endingTexts = canvas(ctx, "EndingTexts", 9999);
+    auto endingText = [&](const char* name, const char* text) {
+        return engine::Ref<engine::Text>(label(&endingTexts->object(), name, text, {0.5f, 0.3f}, {0, 0}, {1400, 120}));
+    };
+
+    // The door escape, seen from the grounds as the door opens.
+    const Vec3 door = level::kEscapeDoor;
+    Shot doorShot = buildShot(ctx, "Cutscene_Door_Escape", 6,
+                              {{0, door + Vec3{-7, 1.8f, -3}, Quat::euler(5, 60, 0)}, {6, door + Vec3{-2.5f, 1.7f, -0.5f}, Quat::euler(0, 80, 0)}},
+                              "DoorEscapeCue");
+    auto* doorEnding = ctx.create("EscapeCutsceneManager")->add<game::EscapeCutsceneManager>();
+    doorEnding->escapeCutsceneDirector = doorShot.director->refAs<engine::PlayableDirector>();
+    doorEnding->escapeCutsceneCamera1 = doorShot.camera->refAs<engine::Camera>();
+    doorEnding->cutsceneAudioSource = doorShot.sound->refAs<engine::AudioSource>();
+    doorEnding->canvasesToHide = controlCanvases;
+    doorEnding->endText = endingText("DoorEscapeText", "You slipped out through the old door.");
+
+    // The bike escape, riding off down the track.
+    const Vec3 bike = level::kBike;
+    Shot bikeShot = buildShot(ctx, "Cutscene_Bike_EscapeTimeline", 6,
+                              {{0, bike + Vec3{4, 1.5f, 3}, Quat::euler(10, -120, 0)}, {6, bike + Vec3{-6, 3, 6}, Quat::euler(20, 160, 0)}},
+                              "BikeEscapeCue");
+    auto* bikeEnding = ctx.create("CutsceneBikeEscape")->add<game::CutsceneBikeEscape>();
+    bikeEnding->bikeCutsceneDirector = bikeShot.director->refAs<engine::PlayableDirector>();
+    bikeEnding->bikeCutsceneCamera = bikeShot.camera->refAs<engine::Camera>();
+    bikeEnding->cutsceneAudioSource = bikeShot.sound->refAs<engine::AudioSource>();
+    bikeEnding->canvasesToHide = controlCanvases;
+    bikeEnding->endText = endingText("BikeEscapeText", "The engine caught. You rode away.");
+    bikeEnding->playerObject = player->ref();
+    if (killer) bikeEnding->killerObject = killer->ref();
+
+    // The last-day death: two endings, one drawn at random.
+    const Vec3 start = level::kPlayerStart;
+    Shot death1 = buildShot(ctx, "Cutscene_Death_EndingTimeline1", 6,
+                            {{0, start + Vec3{0, 4, -2}, Quat::euler(70, 0, 0)}, {6, start + Vec3{0, 2.2f, -1}, Quat::euler(80, 0, 0)}},
+                            "DeathEndingCue1");
+    Shot death2 = buildShot(ctx, "Cutscene_Death_EndingTimeline2", 6,
+                            {{0, start + Vec3{3, 1.6f, 3}, Quat::euler(10, -135, 0)}, {6, start + Vec3{1, 1.2f, 1}, Quat::euler(30, -135, 0)}},
+                            "DeathEndingCue2");
+    auto* deathEnding = ctx.create("CutsceneDeathEnding")->add<game::CutsceneDeathEnding>();
+    deathEnding->deathEndingDirector1 = death1.director->refAs<engine::PlayableDirector>();
+    deathEnding->deathCutsceneCamera1 = death1.camera->refAs<engine::Camera>();
+    deathEnding->cutsceneAudioSource1 = death1.sound->refAs<engine::AudioSource>();
+    deathEnding->deathEndingDirector2 = death2.director->refAs<engine::PlayableDirector>();
+    deathEnding->deathCutsceneCamera2 = death2.camera->refAs<engine::Camera>();
+    deathEnding->cutsceneAudioSource2 = death2.sound->refAs<engine::AudioSource>();
+    deathEnding->canvasesToHide = controlCanvases;
+    deathEnding->endText = endingText("DeathEndingText", "The fifth night was the last.");
+    deathEnding->playerObject = player->ref();
+    if (killer) deathEnding->killerObject = killer->ref();
+
+    ctx.create("GameplayStarter")->add<game::GameplayStarter>();
+
+    // The intro: created before the day system, which reads it when created. It flies over the grounds to the
+    // front of the house.
+    Shot introShot = buildShot(ctx, "Cutscene_Intro", 14,
+                               {{0, {0, 14, -32}, Quat::euler(25, 0, 0)},
+                                {7, {-12, 7, -16}, Quat::euler(15, 35, 0)},
+                                {14, start + Vec3{0, 2.2f, -3}, Quat::euler(10, 0, 0)}},
+                               "IntroMusic");
+    introShot.sound->setPlayOnCreate(true);
+    engine::Canvas* skipCanvas = canvas(ctx, "SkipCanvas", 9999);
+    engine::Object* skipObject = ctx.create("SkipButton", &skipCanvas->object());
+    skipObject->setLayer(engine::kLayerUI);
+    auto* skipRect = skipObject->add<engine::UIRect>();
+    skipRect->setAnchors({1, 0}, {1, 0});
+    skipRect->setAnchoredPosition({-200, 120});
+    skipRect->setSizeDelta({260, 110});
+    skipObject->add<engine::Image>()->setColour({1, 1, 1, 0.7f});
+    auto* skip = skipObject->add<engine::Button>();
+    label(skipObject, "SkipLabel", "Skip", {0.5f, 0.5f}, {0, 0}, {240, 90});
+
+    auto* intro = ctx.create("CutsceneManager")->add<game::CutsceneManager>();
+    intro->cutsceneDirector = introShot.director->refAs<engine::PlayableDirector>();
+    intro->cutsceneAudioSource = introShot.sound->refAs<engine::AudioSource>();
+    intro->skipButtonCanvas = engine::Ref<engine::Canvas>(skipCanvas);
+    intro->skipButton = engine::Ref<engine::Button>(skip);
+    intro->canvasesToHide = controlCanvases;
+    for (engine::Behaviour* script : std::initializer_list<engine::Behaviour*>{
+             player->get<game::PlayerMovement>(), player->get<game::InteractionRaycast>(), player->get<game::FootstepScript>()})
+        if (script) intro->extraScriptsToDisable.push_back(script->refAs<engine::Behaviour>());
+
+    // The days: the title screen over the level, the escape hint of day 1, the spawn animation.
+    auto* machine = player->add<engine::Animator>(playerMachine());
+    engine::Canvas* titleCanvas = canvas(ctx, "DayTitle", 9000);
+    engine::Object* titleRoot = &titleCanvas->object();
+    auto* days = ctx.create("DaySystem")->add<game::DaySystem>();
+    days->blackScreen = engine::Ref<engine::Image>(fullImage(titleRoot, "DayBlack", engine::Colour::black()));
+    engine::Image* backdrop = fullImage(titleRoot, "DayBackdrop", {0.35f, 0.05f, 0.05f, 1});
+    backdrop->setSpriteName("DayBackdrop");
+    days->background = engine::Ref<engine::Image>(backdrop);
+    for (int day = 1; day <= days->maxDays; ++day)
+        days->dayTexts.push_back(engine::Ref<engine::Text>(
+            label(titleRoot, "DayText" + std::to_string(day), "Day " + std::to_string(day), {0.5f, 0.5f}, {0, 0}, {1000, 220})));
+    engine::Canvas* hintCanvas = canvas(ctx, "EscapeHint", 50);
+    days->escapeMessageText = engine::Ref<engine::Text>(label(&hintCanvas->object(), "EscapeHintText",
+                                                              "Escape within five days: repair the motorbike or open the old door.",
+                                                              {0.5f, 0.8f}, {0, 0}, {1600, 100}));
+    days->canvasesToHide = controlCanvases;
+    days->canvasesToHideDuringAnimation.push_back(engine::Ref<engine::Canvas>(mainControls));
+    days->playerAnimator = engine::Ref<engine::Animator>(machine);
+    days->player = player->ref();
+    days->dayTransitionSound = engine::AudioClip::make("DayBell", 3);
+}
+
+}  // namespace content
