@@ -8,7 +8,17 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/killer/HideSpot.h"
+#include "game/world/AirFilterZone.h"
+#include "game/world/BatteryZone.h"
+#include "game/world/BikeBolts.h"
+#include "game/world/BikeKey.h"
+#include "game/world/Block01.h"
+#include "game/world/Block02.h"
+#include "game/world/Block03.h"
+#include "game/world/Block04.h"
 #include "game/world/Door.h"
+#include "game/world/EscapeDoor.h"
+#include "game/world/FuelCan.h"
 #include "game/world/InteractableItem.h"
 
 namespace game {
@@ -32,6 +42,17 @@ void InteractionRaycast::BindPickUp(InteractionRaycast& hub, const TargetRow&) {
 }
 
 template <class T>
+bool InteractionRaycast::BindOn(InteractionRaycast& hub, const TargetHit& hit, void (*op)(InteractionRaycast&, T&),
+                                bool (*guard)(const T&)) {
+    T* component = hit.target.get<T>();
+    if (!component || (guard && !guard(*component))) return true;
+    hub.SetupSimpleInteraction([&hub, target = engine::Ref<T>(component), op] {
+        if (T* t = target.get()) op(hub, *t);
+    });
+    return true;
+}
+
+template <class T>
 T* InteractionRaycast::RememberedBy(const TargetRow& row) const {
     engine::Object* object = remembered.row == &row ? remembered.object.get() : nullptr;
     return object ? object->get<T>() : nullptr;
@@ -43,6 +64,14 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
     // reads that target again when the button is pressed. One collider has one tag, so at most one row remembers
     // a target in a frame and the second pass may run in this same order.
     static constexpr TargetRow rows[] = {
+        {"FuelCan",
+         [](InteractionRaycast&, const TargetRow&, const TargetHit& hit) {
+             if (FuelCan* tank = hit.target.get<FuelCan>()) tank->ShowButton(true);
+             return true;
+         },
+         [](InteractionRaycast& hub) {
+             for (FuelCan* tank : FuelCan::AllTanks(hub.context())) tank->ShowButton(false);
+         }},
         {"HideSpot",
          [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
              if (HideSpot* spot = hit.target.get<HideSpot>()) {
@@ -57,7 +86,53 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
                  if (Door* door = hub.RememberedBy<Door>(row)) door->PlayAnimationDoor(Door::DoorOpener::Player);
              });
          }},
+        {"BikeKey",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<BikeKey>(hub, hit, [](InteractionRaycast&, BikeKey& key) { key.TryInstall(); });
+         }},
+        {"BlockBolt",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<Block04>(
+                 hub, hit, [](InteractionRaycast&, Block04& bolt) { bolt.TryUnscrew(); },
+                 [](const Block04& bolt) { return bolt.CanInteract(); });
+         }},
+        {"AirFilter",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<AirFilterZone>(hub, hit, [](InteractionRaycast&, AirFilterZone& zone) { zone.TryInstall(); });
+         }},
+        {"Battery",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<BatteryZone>(hub, hit, [](InteractionRaycast&, BatteryZone& zone) { zone.TryInstall(); });
+         }},
+        {"BikeBolts",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<BikeBolts>(
+                 hub, hit, [](InteractionRaycast&, BikeBolts& bolt) { bolt.TryTighten(); },
+                 [](const BikeBolts& bolt) { return bolt.CanInteract(); });
+         }},
         {"Pickable", &RememberPickable, nullptr, &BindPickUp},
+        {"EscapeDoor",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<EscapeDoor>(hub, hit, [](InteractionRaycast& h, EscapeDoor& door) { door.TryOpen(h.GetHeldObject()); });
+         }},
+        {"Ypadlock",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<Block02>(
+                 hub, hit, [](InteractionRaycast&, Block02& padlock) { padlock.TryUsePadlock(); },
+                 [](const Block02& padlock) { return !padlock.HasBeenUsed(); });
+         }},
+        {"Block01",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<Block01>(hub, hit, [](InteractionRaycast& h, Block01& block) {
+                 block.TryBreak(h.GetHeldObject(), h.MessageCallback());
+             });
+         }},
+        {"Handleblock",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<Block03>(
+                 hub, hit, [](InteractionRaycast&, Block03& block) { block.TryUseHandleblock(); },
+                 [](const Block03& block) { return !block.HasBeenUsed(); });
+         }},
         {"KeyItem",
          [](InteractionRaycast& hub, const TargetRow& row, const TargetHit& hit) {
              RememberPickable(hub, row, hit);

@@ -183,6 +183,11 @@ private:
     /// Remembers the hit's object itself as the item to pick up.
     static bool RememberPickable(InteractionRaycast& hub, const TargetRow& row, const TargetHit& hit);
     static void BindPickUp(InteractionRaycast& hub, const TargetRow& row);
+    /// Binds op on the hit object's T when it has one and guard (if any) holds; the bound operation holds its
+    /// target itself and reads the held item when pressed.
+    template <class T>
+    static bool BindOn(InteractionRaycast& hub, const TargetHit& hit, void (*op)(InteractionRaycast&, T&),
+                       bool (*guard)(const T&) = nullptr);
     /// The T of the target this row remembered, read when a second-pass operation runs; nullptr otherwise.
     template <class T>
     T* RememberedBy(const TargetRow& row) const;
