@@ -64,6 +64,8 @@ inline engine::Object* item(engine::Context& ctx, const std::string& objectName,
 
 /// Picks the item up: it is placed at 1.5 m along +x, looked at and taken with the action button.
 inline void pickUp(PuzzleScene& p, engine::Object* o) {
+    // An item thrown by an earlier drop would fall away before it is looked at.
+    if (auto* body = o->get<engine::RigidBody>()) body->setKinematic(true);
     o->transform().setPosition(hub_test::right(1.5f));
     p.use(90);
 }
@@ -102,6 +104,8 @@ inline PuzzleScene buildPuzzle(testing_support::Fixture& f, const std::function<
         // Short-sighted, so that an alert does not turn into a chase of the player 20 m away.
         p.ai->viewDistance = 4;
         p.ai->proximityDetectionRadius = 2;
+        // Looking at nothing to begin with.
+        s.look(180);
         if (extra) extra(ctx, p);
     });
     f.steps(2, kFrame);
