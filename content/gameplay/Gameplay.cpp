@@ -19,6 +19,7 @@ void buildGameplay(engine::Context& ctx) {
     buildHouse(level);
     buildGrounds(level);
     buildItems(level);
+    buildPuzzles(level);
     buildFlow(level);
 }
 

@@ -32,6 +32,8 @@ void buildPlayer(GameplayBuild& level);
 void buildHouse(GameplayBuild& level);
 void buildGrounds(GameplayBuild& level);
 void buildItems(GameplayBuild& level);
+/// The escape door's blockers and the motorbike's repairs, ignition and fuel tank.
+void buildPuzzles(GameplayBuild& level);
 /// The game's run: difficulty, intro, days, endings and the end screen. Built last: it finds the others.
 void buildFlow(GameplayBuild& level);
 

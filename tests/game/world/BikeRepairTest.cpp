@@ -30,6 +30,8 @@ struct ZoneCase {
     std::function<game::InstallZone*(engine::Object&, engine::Object& fitted)> add;
 };
 
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
+
 class InstallZoneTest : public ::testing::TestWithParam<ZoneCase> {};
 
 TEST_P(InstallZoneTest, UsesUpThePartFitsItAlertsTheKillerAndSwitchesItselfOff) {

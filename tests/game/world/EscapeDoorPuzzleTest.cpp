@@ -94,6 +94,8 @@ struct TwinCase {
     std::function<void(game::PadlockBlock&)> use;
 };
 
+void PrintTo(const TwinCase& c, std::ostream* os) { *os << c.name; }
+
 class PadlockTwinTest : public ::testing::TestWithParam<TwinCase> {};
 
 TEST_P(PadlockTwinTest, TakesTheItemByDisplayNameUsesItUpAndClearsTheHubAfterItsOpening) {

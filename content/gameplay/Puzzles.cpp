@@ -1,0 +1,259 @@
+// The two ways out: the escape door in the east boundary wall with its four kinds of blocker (the wooden
+// block, the Y padlock, the handle block and the plate held by four bolts), and the motorbike in its shed with
+// its repairs (battery, air filter, fuel tank, four bolts) and its ignition, with the tank's fill button and
+// bar on the player's interface.
+#include <string>
+
+#include "content/gameplay/Gameplay.h"
+#include "content/gameplay/Greybox.h"
+#include "content/gameplay/LevelLayout.h"
+#include "content/gameplay/PlayerControls.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
+#include "game/player/InteractionRaycast.h"
+#include "game/player/PlayerMovement.h"
+#include "game/world/AirFilterZone.h"
+#include "game/world/BatteryZone.h"
+#include "game/world/BikeBolts.h"
+#include "game/world/BikeKey.h"
+#include "game/world/Block01.h"
+#include "game/world/Block02.h"
+#include "game/world/Block03.h"
+#include "game/world/Block04.h"
+#include "game/world/EscapeDoor.h"
+#include "game/world/FuelCan.h"
+
+namespace content {
+
+using engine::Vec2;
+using engine::Vec3;
+using namespace level;
+
+namespace {
+
+/// A machine that rests in "Idle" and plays each named state once, each of this length.
+std::shared_ptr<const engine::AnimatorController> oneShotMachine(const std::string& name,
+                                                                 std::initializer_list<const char*> states, float length) {
+    auto c = std::make_shared<engine::AnimatorController>(name);
+    c->addClip("Idle", 1);
+    c->addState({.name = "Idle", .clip = "Idle", .length = 1, .loop = true});
+    for (const char* state : states) {
+        c->addClip(state, length);
+        c->addState({.name = state, .clip = state, .length = length});
+    }
+    c->setDefaultState("Idle");
+    return c;
+}
+
+engine::AudioSource* sound(engine::Object& o, const std::string& clip, float length) {
+    auto* source = o.add<engine::AudioSource>();
+    source->setClip(engine::AudioClip::make(clip, length));
+    source->setSpatialBlend(1);
+    return source;
+}
+
+/// A small interactable on the interact layer.
+engine::Object* part(engine::Context& ctx, const std::string& name, std::string_view tag, Vec3 centre, Vec3 size,
+                     const greybox::Look& look, engine::Object* parent) {
+    engine::Object* o = greybox::box(ctx, name, centre, size, look, kInteractLayer, tag, parent);
+    // Parts come and go with the puzzle: they stay out of the navigation mesh.
+    o->get<engine::Collider>()->setNavigationOptOut(true);
+    return o;
+}
+
+/// A marker over a repair that turns to face the player: drawn only, it takes no ray and no touch.
+engine::Object* marker(engine::Context& ctx, const std::string& name, Vec3 at, engine::Object* parent) {
+    engine::Object* o = ctx.create(name, parent);
+    o->transform().setPosition(at);
+    o->add<engine::Renderer>(engine::RendererKind::Mesh, engine::Material{greybox::kMarker.material, greybox::kMarker.colour});
+    o->transform().setLocalScale({0.12f, 0.12f, 0.02f});
+    return o;
+}
+
+/// An interface element of this size whose pivot sits at anchor (a screen fraction) plus offset.
+engine::Object* element(engine::Object* parent, const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 offset, Vec2 size,
+                        engine::Colour colour) {
+    engine::Object* o = parent->context().create(name, parent);
+    auto* rect = o->add<engine::UIRect>();
+    rect->setAnchors(anchor, anchor);
+    rect->setPivot(pivot);
+    rect->setAnchoredPosition(offset);
+    rect->setSizeDelta(size);
+    o->add<engine::Image>()->setColour(colour);
+    return o;
+}
+
+engine::Object* playerObject(GameplayBuild& level) { return level.player; }
+game::InteractionRaycast* hubOf(GameplayBuild& level) { return level.player->get<game::InteractionRaycast>(); }
+
+// ---- the escape door ----
+
+void escapeDoor(GameplayBuild& level) {
+    engine::Context& ctx = level.ctx;
+    engine::Object* door = ctx.find("EscapeDoor");
+    if (!door) return;
+    // The blockers sit on the door's inner (west) face.
+    const float face = kEscapeDoor.x - 0.1f;
+    const float z = kEscapeDoor.z;
+
+    engine::Object* blockers = ctx.create("EscapeDoorBlockers");
+
+    engine::Object* wood = part(ctx, "WoodBlock", game::Block01::kTag, {face - 0.15f, 1.0f, z}, {0.3f, 0.3f, 1.4f},
+                                greybox::kFurniture, blockers);
+    auto* block01 = wood->add<game::Block01>();
+    for (int i = 0; i < 3; ++i) {
+        engine::Object* piece = greybox::box(ctx, "WoodFragment" + std::to_string(i), {face - 0.15f, 1.0f, z - 0.45f + 0.45f * i},
+                                             {0.25f, 0.25f, 0.4f}, greybox::kFurniture, kInteractLayer, "Untagged", wood);
+        piece->get<engine::Collider>()->setNavigationOptOut(true);
+        piece->add<engine::RigidBody>()->setMass(2);
+        block01->fragments.push_back(piece->ref());
+    }
+    // On its own object: the block switches itself off when it breaks.
+    block01->breakSound = engine::Ref<engine::AudioSource>(sound(*greybox::point(ctx, "WoodBreakSound", {face, 1, z}, 0, blockers), "WoodBreak", 1.2f));
+
+    auto padlockLike = [&](auto* blocker, const char* name, const char* tag, Vec3 at) {
+        engine::Object* o = part(ctx, name, tag, at, {0.12f, 0.25f, 0.2f}, greybox::kMetal, blockers);
+        o->add<engine::Animator>(oneShotMachine(name, {tag}, 0.8f));
+        auto* b = o->template add<std::remove_pointer_t<decltype(blocker)>>();
+        b->padlockAnimator = engine::Ref<engine::Animator>(o->get<engine::Animator>());
+        b->padlockAudio = engine::Ref<engine::AudioSource>(sound(*o, std::string(name) + "Open", 0.8f));
+        return b;
+    };
+    auto* padlock = padlockLike(static_cast<game::Block02*>(nullptr), "YPadlock", game::Block02::kTag, {face - 0.06f, 1.45f, z + 0.5f});
+    auto* handle = padlockLike(static_cast<game::Block03*>(nullptr), "HandleBlock", game::Block03::kTag, {face - 0.06f, 1.45f, z - 0.5f});
+
+    engine::Object* plate = greybox::box(ctx, "MetalPlate", {face - 0.03f, 2.0f, z}, {0.04f, 0.5f, 1.2f}, greybox::kMetal,
+                                         kInteractLayer, "Untagged", blockers);
+    plate->get<engine::Collider>()->setNavigationOptOut(true);
+    plate->add<engine::RigidBody>()->setMass(5);
+    std::vector<game::Block04*> bolts;
+    for (int i = 0; i < game::Block04::kTotalBolts; ++i) {
+        const Vec3 at{face - 0.08f, 2.0f + ((i & 1) ? 0.18f : -0.18f), z + ((i & 2) ? 0.5f : -0.5f)};
+        engine::Object* o = part(ctx, "PlateBolt" + std::to_string(i), game::Block04::kTag, at, {0.08f, 0.1f, 0.1f}, greybox::kRock, blockers);
+        o->add<engine::Animator>(oneShotMachine("PlateBolt", {"Unscrew"}, 0.6f));
+        auto* bolt = o->add<game::Block04>();
+        bolt->animationName = "Unscrew";
+        bolt->metalPlate = plate->ref();
+        bolts.push_back(bolt);
+    }
+
+    door->add<engine::Animator>(oneShotMachine("EscapeDoor", {"Escape_Door"}, 2));
+    auto* escape = door->add<game::EscapeDoor>();
+    escape->doorAnimator = engine::Ref<engine::Animator>(door->get<engine::Animator>());
+    escape->interactionRaycast = engine::Ref<game::InteractionRaycast>(hubOf(level));
+    escape->doorSound = engine::Ref<engine::AudioSource>(sound(*door, "EscapeDoorOpen", 2));
+    escape->block01List.push_back(engine::Ref<game::Block01>(block01));
+    escape->block02List.push_back(engine::Ref<game::Block02>(padlock));
+    escape->block03List.push_back(engine::Ref<game::Block03>(handle));
+    for (game::Block04* bolt : bolts) escape->block04List.push_back(engine::Ref<game::Block04>(bolt));
+    escape->playerObject = playerObject(level)->ref();
+    if (engine::Object* killer = ctx.findWithTag("Killer")) escape->killerObject = killer->ref();
+}
+
+// ---- the motorbike ----
+
+/// The tank's fill button and its bar on the player's interface.
+struct FuelInterface {
+    engine::Object* button;
+    engine::Object* bar;
+    engine::UIRect* fill;
+};
+
+FuelInterface fuelInterface(engine::Context& ctx) {
+    engine::Object* hud = ctx.find(controls::kHudCanvas);
+    engine::Object* button = element(hud, "FuelFillButton", {1, 0}, {0.5f, 0.5f}, {-260, 300}, {200, 200}, {1.0f, 0.55f, 0.1f, 0.7f});
+    engine::Text* text = ctx.create("FuelFillLabel", button)->add<engine::Text>();
+    text->setText("Hold to fill");
+    text->setTouchTarget(false);
+    engine::Object* bar = element(hud, "FuelBar", {1, 0.5f}, {0.5f, 0.5f}, {-120, 0}, {40, 400}, {0, 0, 0, 0.5f});
+    bar->get<engine::Image>()->setTouchTarget(false);
+    engine::Object* fill = element(bar, "FuelBarFill", {0.5f, 0}, {0.5f, 0}, {0, 0}, {36, 400}, {0.9f, 0.7f, 0.1f, 1});
+    fill->get<engine::Image>()->setTouchTarget(false);
+    return {button, bar, fill->get<engine::UIRect>()};
+}
+
+void motorbike(GameplayBuild& level) {
+    engine::Context& ctx = level.ctx;
+    engine::Object* bike = ctx.find("Motorbike");
+    if (!bike) return;
+    const engine::Quat facing = engine::Quat::euler(0, kBikeYaw, 0);
+    // Places on the bike, in its own frame: x to its right, z along it, y up from the ground.
+    auto at = [&](Vec3 local) { return kBike + facing * local; };
+    engine::Object* repairs = ctx.create("BikeRepairs");
+    game::InteractionRaycast* hub = hubOf(level);
+
+    auto installZone = [&](auto* zone, const char* name, const char* tag, Vec3 local) {
+        engine::Object* o = part(ctx, name, tag, at(local), {0.35f, 0.3f, 0.35f}, greybox::kMarker, repairs);
+        auto* z = o->template add<std::remove_pointer_t<decltype(zone)>>();
+        z->interactionRaycast = engine::Ref<game::InteractionRaycast>(hub);
+        z->highlightObject = marker(ctx, std::string(name) + "Marker", at(local) + Vec3{0, 0.5f, 0}, repairs)->ref();
+        engine::Object* fitted = greybox::box(ctx, std::string(name) + "Fitted", at(local), {0.3f, 0.25f, 0.3f}, greybox::kMetal,
+                                              kObstacleLayer, "Untagged", repairs);
+        fitted->get<engine::Collider>()->setNavigationOptOut(true);
+        return std::pair{z, fitted};
+    };
+    auto [battery, batteryPart] = installZone(static_cast<game::BatteryZone*>(nullptr), "BatteryZone", game::BatteryZone::kTag, {0.45f, 0.7f, -0.3f});
+    battery->batteryInstalled = batteryPart->ref();
+    auto [filter, filterPart] = installZone(static_cast<game::AirFilterZone*>(nullptr), "AirFilterZone", game::AirFilterZone::kTag, {-0.45f, 0.7f, -0.3f});
+    filter->airFilterInstalled = filterPart->ref();
+
+    // The tank on top, with its cap and highlight.
+    engine::Object* tankObject = part(ctx, "FuelTank", game::FuelCan::kTag, at({0, 1.0f, 0.2f}), {0.4f, 0.25f, 0.5f}, greybox::kMarker, repairs);
+    engine::Object* cap = greybox::box(ctx, "FuelCap", at({0, 1.15f, 0.2f}), {0.1f, 0.05f, 0.1f}, greybox::kMetal, kObstacleLayer,
+                                       "Untagged", tankObject);
+    cap->get<engine::Collider>()->setEnabled(false);
+    const FuelInterface ui = fuelInterface(ctx);
+    auto* tank = tankObject->add<game::FuelCan>();
+    tank->fuelBarFill = engine::Ref<engine::UIRect>(ui.fill);
+    tank->fuelBarBackground = ui.bar->ref();
+    tank->fillButton = ui.button->ref();
+    tank->interactionRaycast = engine::Ref<game::InteractionRaycast>(hub);
+    tank->highlightObject = marker(ctx, "FuelTankMarker", at({0, 1.6f, 0.2f}), repairs)->ref();
+    tank->capObject = cap->ref();
+    tank->fillSound = engine::Ref<engine::AudioSource>(sound(*tankObject, "FuelPouring", 3));
+    if (engine::Object* stick = ctx.find(controls::kStick)) tank->uiToHide.push_back(stick->ref());
+    if (engine::Object* drop = ctx.find(controls::kDropButton)) tank->uiToHide.push_back(drop->ref());
+    if (engine::Object* crouch = ctx.find(controls::kCrouchButton)) tank->crouchButton = crouch->ref();
+    if (engine::Object* stand = ctx.find(controls::kStandButton)) tank->standButton = stand->ref();
+    tank->playerMovement = engine::Ref<game::PlayerMovement>(level.player->get<game::PlayerMovement>());
+
+    std::vector<game::BikeBolts*> bolts;
+    for (int i = 0; i < game::BikeBolts::kTotalBolts; ++i) {
+        const Vec3 local{(i & 1) ? 0.12f : -0.12f, 0.35f, (i & 2) ? 0.8f : -0.8f};
+        engine::Object* o = part(ctx, "BikeBolt" + std::to_string(i), game::BikeBolts::kTag, at(local), {0.1f, 0.1f, 0.1f},
+                                 greybox::kRock, repairs);
+        o->add<engine::Animator>(oneShotMachine("BikeBolt", {"Tighten"}, 0.6f));
+        auto* bolt = o->add<game::BikeBolts>();
+        bolt->animationName = "Tighten";
+        bolt->highline = marker(ctx, "BikeBolt" + std::to_string(i) + "Marker", at(local) + Vec3{0, 0.3f, 0}, repairs)->ref();
+        bolts.push_back(bolt);
+    }
+
+    engine::Object* ignition = part(ctx, "Ignition", game::BikeKey::kTag, at({0, 1.05f, 0.65f}), {0.15f, 0.15f, 0.15f}, greybox::kMarker, repairs);
+    engine::Object* keyModel = greybox::box(ctx, "IgnitionKey", at({0, 1.15f, 0.65f}), {0.03f, 0.08f, 0.03f}, greybox::kItem,
+                                            kObstacleLayer, "Untagged", repairs);
+    keyModel->get<engine::Collider>()->setEnabled(false);
+    auto* key = ignition->add<game::BikeKey>();
+    key->bikeKeyInstalled = keyModel->ref();
+    key->interactionRaycast = engine::Ref<game::InteractionRaycast>(hub);
+    key->highlineObject = marker(ctx, "IgnitionMarker", at({0, 1.5f, 0.65f}), repairs)->ref();
+    key->batteryZone = engine::Ref<game::BatteryZone>(battery);
+    key->airFilterZone = engine::Ref<game::AirFilterZone>(filter);
+    key->fuelCanZone = engine::Ref<game::FuelCan>(tank);
+    for (game::BikeBolts* bolt : bolts) key->bikeBoltsArray.push_back(engine::Ref<game::BikeBolts>(bolt));
+}
+
+}  // namespace
+
+void buildPuzzles(GameplayBuild& level) {
+    escapeDoor(level);
+    motorbike(level);
+}
+
+}  // namespace content
