@@ -17,8 +17,6 @@ using gameplay_test::kFrame;
 namespace level = content::level;
 namespace controls = content::controls;
 
-constexpr float kEyeAboveFloor = controls::kEyeHeight;
-
 }  // namespace
 
 TEST(GameplayE2E, ThroughADoorToAnItemAndIntoAWardrobeAndOut) {
@@ -28,16 +26,10 @@ TEST(GameplayE2E, ThroughADoorToAnItemAndIntoAWardrobeAndOut) {
     const float floor = level::kGroundFloorY;
 
     // The living-room door: walk up to it, look at it, open it with the action button.
-    engine::Object* doorObject = g.ctx().find("LivingRoomDoor");
-    ASSERT_NE(doorObject, nullptr);
-    game::Door* door = doorObject->get<game::Door>();
-    ASSERT_TRUE(g.walkTo({-0.4f, floor, -3}));
-    ASSERT_TRUE(g.lookAt({-2, floor + kEyeAboveFloor - 0.2f, -3}));
-    ASSERT_EQ(g.target(), doorObject) << "the hub targets the door";
-    EXPECT_TRUE(g.control(controls::kActionButton)->activeInHierarchy());
-    g.tap(controls::kActionButton);
-    EXPECT_TRUE(door->IsOpen());
-    ASSERT_TRUE(g.f.stepUntil([&] { return !door->IsAnimating(); }, 300));
+    game::Door* door = g.ctx().find("LivingRoomDoor")->get<game::Door>();
+    ASSERT_FALSE(door->IsOpen());
+    ASSERT_TRUE(g.openDoor("LivingRoomDoor", {-0.4f, floor, -3}));
+    EXPECT_TRUE(door->IsOpen()) << "the hub opened it";
 
     // The layout's item in the living room: walk through the doorway to it and pick it up.
     const int itemIndex = 3;
@@ -59,10 +51,7 @@ TEST(GameplayE2E, ThroughADoorToAnItemAndIntoAWardrobeAndOut) {
     engine::Object* wardrobe = g.ctx().find("LivingRoomWardrobe");
     ASSERT_NE(wardrobe, nullptr);
     const Vec3 exitAt = wardrobe->findChild("ExitPosition")->transform().position();
-    ASSERT_TRUE(g.walkTo(exitAt));
-    ASSERT_TRUE(g.lookAt(wardrobe->transform().position()));
-    EXPECT_TRUE(g.control(controls::kHideButton)->activeSelf()) << "the Hide button is offered";
-    g.tap(controls::kHideButton);
+    ASSERT_TRUE(g.hideIn("LivingRoomWardrobe"));
     EXPECT_TRUE(g.hub().IsPlayerHidden());
     EXPECT_TRUE(wardrobe->get<game::HideSpot>()->IsPlayerHiding());
     EXPECT_FALSE(g.control(controls::kMainControlsCanvas)->get<engine::Canvas>()->enabled() &&

@@ -19,11 +19,13 @@
 #include "game/flow/DifficultyManager.h"
 #include "game/player/InteractionRaycast.h"
 #include "game/player/PlayerMovement.h"
+#include "game/world/Door.h"
 #include "game/world/SpawnManager.h"
 #include "tests/support/Fixture.h"
 
 namespace gameplay_test {
 
+namespace controls = content::controls;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -157,6 +159,29 @@ public:
         stick({0, 0});
         f.steps(10, kFrame);
         return there;
+    }
+
+    /// Opens a shared door as a player does: walks to `from` (on the door's near side, within the hub's
+    /// 3 m door reach), looks at the leaf and taps the action button, then waits for the swing to end.
+    /// False when a step failed (the door not reached, not targeted, or it did not open).
+    bool openDoor(const char* doorName, Vec3 from) {
+        engine::Object* door = ctx().find(doorName);
+        if (!door || !door->get<game::Door>() || !walkTo(from)) return false;
+        const Vec3 leaf = door->transform().transformPoint({0, controls::kEyeHeight - 0.2f, 0});
+        if (!lookAt(leaf) || target() != door) return false;
+        tap(controls::kActionButton);
+        game::Door* shared = door->get<game::Door>();
+        return f.stepUntil([shared] { return !shared->IsAnimating(); }, 300, kFrame) && shared->IsOpen();
+    }
+
+    /// Hides in a hide spot as a player does: walks to its exit point, looks at it and taps Hide. False when
+    /// the player is not hidden afterwards.
+    bool hideIn(const char* spotName) {
+        engine::Object* spot = ctx().find(spotName);
+        engine::Object* exit = spot ? spot->findChild("ExitPosition") : nullptr;
+        if (!exit || !walkTo(exit->transform().position()) || !lookAt(spot->transform().position())) return false;
+        tap(controls::kHideButton);
+        return hub().IsPlayerHidden();
     }
 
     testing_support::Fixture f;

@@ -303,6 +303,22 @@ TEST_F(LevelNavigation, EveryTreadOfTheStairCarriesTheMeshAtItsHeight) {
     }
 }
 
+TEST(LevelPlayer, TheCrouchAndStandButtonsLowerAndRaiseTheEyeByTheCrouchDrop) {
+    GameplayFixture g;
+    g.load();
+    const float standingEye = g.eye().y;
+    g.tap(content::controls::kCrouchButton);
+    g.f.runFor(0.5);
+    EXPECT_TRUE(g.body().IsCrouching());
+    EXPECT_NEAR(g.eye().y, standingEye + content::controls::kCrouchDrop, 0.05f);
+    EXPECT_FALSE(g.control(content::controls::kCrouchButton)->activeSelf());
+    EXPECT_TRUE(g.control(content::controls::kStandButton)->activeSelf());
+    g.tap(content::controls::kStandButton);
+    g.f.runFor(0.5);
+    EXPECT_FALSE(g.body().IsCrouching());
+    EXPECT_NEAR(g.eye().y, standingEye, 0.05f);
+}
+
 TEST(LevelPlayer, ThePlayerWalksUpTheStairAndDownAgainByTheStick) {
     GameplayFixture g;
     g.load();
