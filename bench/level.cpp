@@ -19,8 +19,9 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-/// The walk takes about 45 s; the level is loaded afresh before it ends so the player is always walking.
-constexpr int kFramesPerWalk = 2400;
+/// The walk skips the intro and takes about 45 s after the first day's title; the level is loaded afresh
+/// before it ends, so the player walks for most of the frames measured.
+constexpr int kFramesPerWalk = 3000;
 
 void buildWalkingLevel(engine::Context& ctx) {
     content::buildGameplay(ctx);

@@ -9,6 +9,8 @@
 #include "engine/input/Input.h"
 #include "engine/nav/Navigation.h"
 #include "engine/ui/UIRect.h"
+#include "game/flow/CutsceneManager.h"
+#include "game/flow/DaySystem.h"
 #include "game/killer/HideSpot.h"
 #include "game/player/InteractionRaycast.h"
 #include "game/world/Door.h"
@@ -172,7 +174,33 @@ engine::Task ScriptedWalk::HideIn(std::string_view spotName) {
     context().log().info(engine::format("[ScriptedWalk] comes out of {0}: hidden {1}", spotName, Hub() && Hub()->IsPlayerHidden()));
 }
 
+bool openingOver(engine::Context& ctx) {
+    const game::CutsceneManager* intro = game::CutsceneManager::Instance(ctx);
+    const game::DaySystem* days = ctx.findFirst<game::DaySystem>();
+    return (!intro || !intro->IsCutscenePlaying()) && days && days->enabled() && days->started() && !days->IsTransitioning();
+}
+
+engine::Task ScriptedWalk::PlayThroughOpening() {
+    engine::Object* skip = context().find(kSkipButton);
+    if (!skip) {
+        // Searched while hidden too: the button shows only once the intro has faded in.
+        for (engine::Object* o : context().objects())
+            if (o->alive() && o->name() == kSkipButton) skip = o;
+    }
+    const engine::Ref<engine::Object> button = skip ? skip->ref() : engine::Ref<engine::Object>();
+    if (button) {
+        while (button && !button->activeInHierarchy() && !openingOver(context())) co_await engine::nextFrame();
+        if (button && button->activeInHierarchy()) {
+            co_await engine::seconds(0.4);  // the button has faded in
+            context().log().info("[ScriptedWalk] skips the intro");
+            co_await startSequence(Tap(kSkipButton));
+        }
+    }
+    while (!openingOver(context())) co_await engine::nextFrame();
+}
+
 engine::Task ScriptedWalk::Walk() {
+    co_await startSequence(PlayThroughOpening());
     co_await engine::seconds(0.5);  // let him land
     int reachedCount = 0;
     const std::vector<Stop> tour = Tour();

@@ -38,6 +38,8 @@ protected:
 
 private:
     engine::Task Walk();
+    /// Skips the intro by its button as a player would, then waits until the player has control.
+    engine::Task PlayThroughOpening();
     engine::Task Report();
     /// Walks to the point; false when it gave up.
     engine::Task WalkTo(const Stop& stop, bool& reached);
@@ -53,5 +55,11 @@ private:
 
 /// Adds the walk to a level being built (after the player exists).
 void addScriptedWalk(engine::Context& ctx);
+
+/// The name of the intro's skip button.
+inline constexpr const char* kSkipButton = "SkipButton";
+/// The opening of a game is over and the player has control: no intro plays, and the day system has started
+/// and finished the first day's title and spawn.
+bool openingOver(engine::Context& ctx);
 
 }  // namespace content

@@ -9,6 +9,7 @@
 #include "content/Scenes.h"
 #include "content/gameplay/LevelLayout.h"
 #include "content/gameplay/PlayerControls.h"
+#include "content/gameplay/ScriptedWalk.h"
 #include "engine/input/Input.h"
 #include "engine/nav/Navigation.h"
 #include "engine/scene/Scenes.h"
@@ -62,14 +63,10 @@ public:
             f.steps(20, kFrame);  // the button has faded in
             tap(kSkipButton);
         }
-        game::DaySystem* days = ctx().findFirst<game::DaySystem>();
-        f.stepUntil([&] {
-            const game::CutsceneManager* intro = game::CutsceneManager::Instance(ctx());
-            return (!intro || !intro->IsCutscenePlaying()) && days && days->enabled() && days->started() && !days->IsTransitioning();
-        }, 3000, kFrame);
+        f.stepUntil([&] { return content::openingOver(ctx()); }, 3000, kFrame);
     }
 
-    static constexpr const char* kSkipButton = "SkipButton";
+    static constexpr const char* kSkipButton = content::kSkipButton;
 
     engine::Context& ctx() { return f.ctx(); }
     engine::Object& player() { return *ctx().findWithTag(game::InteractionRaycast::kPlayerTag); }
