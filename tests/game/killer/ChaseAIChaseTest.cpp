@@ -97,7 +97,9 @@ TEST(ChaseAIChaseTest, AKillerThatCannotMoveEndsTheChaseAfterFiveSecondsAndForge
     EXPECT_FALSE(arena.ai->HasLastKnownPosition());
 }
 
-TEST(ChaseAIChaseTest, TheLongWayRoundTheFenceIsCalculatedOnceAndNotAgainWhileHeStands) {
+class FenceTest : public testing::TestWithParam<game::DifficultyLevel> {};
+
+TEST_P(FenceTest, TheLongWayRoundTheFenceIsCalculatedOnceAndNotAgainWhileHeStands) {
     Arena arena;
     ArenaOptions o;
     o.killerAt = kNorthOfFence;
@@ -105,6 +107,7 @@ TEST(ChaseAIChaseTest, TheLongWayRoundTheFenceIsCalculatedOnceAndNotAgainWhileHe
     o.playerAt = kSouthOfFence;
     o.withDoor = false;
     arena.build(o);
+    arena.ai->SetDifficulty(GetParam());
     arena.step();
     EXPECT_FALSE(arena.ai->IsChasing()) << "the fence hides his feet from the quick cone check";
     ASSERT_TRUE(arena.stepUntil([&] { return arena.ai->IsChasing(); }, 0.1)) << "the full detection aims higher";
@@ -120,7 +123,15 @@ TEST(ChaseAIChaseTest, TheLongWayRoundTheFenceIsCalculatedOnceAndNotAgainWhileHe
         },
         3));
     EXPECT_GT(eastMost, 17.5f) << "round the fence's east end, not through it";
+    for (int i = 0; i < 30; ++i) {
+        arena.step();
+        EXPECT_LT(arena.killerToPlayer(), 1.1f) << "it stays at him, without overshooting";
+    }
 }
+
+// Expert runs at 65 m/s, 78 within 12 m of the player: more than a metre a frame.
+INSTANTIATE_TEST_SUITE_P(Difficulty, FenceTest, testing::Values(game::DifficultyLevel::Easy, game::DifficultyLevel::Expert),
+                         [](const testing::TestParamInfo<game::DifficultyLevel>& i) { return std::string(game::enumName(i.param)); });
 
 TEST(ChaseAIChaseTest, HidingUnseenDuringAChaseSendsTheKillerToWhereHeWasSeenThenBackToPatrol) {
     Arena arena;
