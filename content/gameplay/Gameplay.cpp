@@ -20,6 +20,7 @@ void buildGameplay(engine::Context& ctx) {
     buildGrounds(level);
     buildItems(level);
     buildPuzzles(level);
+    buildKiller(level);
     buildFlow(level);
 }
 

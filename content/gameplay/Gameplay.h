@@ -34,6 +34,10 @@ void buildGrounds(GameplayBuild& level);
 void buildItems(GameplayBuild& level);
 /// The escape door's blockers and the motorbike's repairs, ignition and fuel tank.
 void buildPuzzles(GameplayBuild& level);
+/// The killer (object "Killer", tagged "Killer") with his AI and patrol route.
+void buildKiller(GameplayBuild& level);
+inline constexpr const char* kKillerName = "Killer";
+inline constexpr const char* kKillerTag = "Killer";
 /// The game's run: difficulty, intro, days, endings and the end screen. Built last: it finds the others.
 void buildFlow(GameplayBuild& level);
 
