@@ -21,6 +21,7 @@ void buildGameplay(engine::Context& ctx) {
     buildItems(level);
     buildPuzzles(level);
     buildKiller(level);
+    buildZones(level);
     buildFlow(level);
 }
 

@@ -38,6 +38,9 @@ void buildPuzzles(GameplayBuild& level);
 void buildKiller(GameplayBuild& level);
 inline constexpr const char* kKillerName = "Killer";
 inline constexpr const char* kKillerTag = "Killer";
+/// The flashlight, ambient sound and rain, the safe and hiding zones; after the areas that place the hide
+/// spots and the killer, as it wires the one to the other.
+void buildZones(GameplayBuild& level);
 /// The game's run: difficulty, intro, days, endings and the end screen. Built last: it finds the others.
 void buildFlow(GameplayBuild& level);
 

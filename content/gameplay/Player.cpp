@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/gameplay/Gameplay.h"
+#include "content/gameplay/Interface.h"
 #include "content/gameplay/LevelLayout.h"
 #include "content/gameplay/PlayerControls.h"
 #include "engine/audio/AudioClip.h"
@@ -25,33 +26,9 @@ namespace content {
 using engine::Vec2;
 using engine::Vec3;
 using namespace level;
+using namespace ui;
 
 namespace {
-
-/// An element of this size (reference units) whose centre sits at anchor (a fraction of the screen) plus
-/// offset: a corner-anchored layout keeps the controls at the screen's edges whatever its shape.
-engine::Object* element(engine::Object* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
-    engine::Object* o = parent->context().create(name, parent);
-    auto* rect = o->add<engine::UIRect>();
-    rect->setAnchors(anchor, anchor);
-    rect->setPivot({0.5f, 0.5f});
-    rect->setAnchoredPosition(offset);
-    rect->setSizeDelta(size);
-    return o;
-}
-
-engine::Button* button(engine::Object* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, engine::Colour colour) {
-    engine::Object* o = element(parent, name, anchor, offset, size);
-    o->add<engine::Image>()->setColour(colour);
-    return o->add<engine::Button>();
-}
-
-/// A label that shows text and never takes a touch, so it never hides a control or the look zone.
-engine::Text* label(engine::Object* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
-    auto* text = element(parent, name, anchor, offset, size)->add<engine::Text>();
-    text->setTouchTarget(false);
-    return text;
-}
 
 std::vector<game::SurfaceAudio> footstepTable() {
     std::vector<game::SurfaceAudio> table;
