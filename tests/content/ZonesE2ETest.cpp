@@ -1,6 +1,6 @@
 // The level's zones played by touches, the stick and frames: the flashlight offered in the dark storage room,
 // the ambient sound fading as the player walks out of the house and back, and a wardrobe the killer did not
-// see him enter.
+// see him enter, which the killer then passes by.
 #include <gtest/gtest.h>
 
 #include "content/gameplay/Zones.h"
@@ -95,23 +95,45 @@ TEST(ZonesE2E, TheHouseFadesOutAndTheWindInAsThePlayerWalksIntoTheYardAndBackAga
     EXPECT_FLOAT_EQ(volumeOf(g, zones::kHouseAmbience), zones::kHouseVolume);
 }
 
-TEST(ZonesE2E, AWardrobeEnteredUnseenHidesThePlayerFromTheKiller) {
+TEST(ZonesE2E, HiddenInTheBedroomWardrobeUnseenThePlayerIsPassedByTheKillerOnHisRound) {
     GameplayFixture g;
     g.load();
-    engine::Object* wardrobe = g.ctx().find("LivingRoomWardrobe");
+    game::ChaseAI* killer = g.ctx().findFirst<game::ChaseAI>(true);
+    ASSERT_NE(killer, nullptr) << "the level has its killer";
+    engine::Object* wardrobe = g.ctx().find("BedroomWardrobe");
     ASSERT_NE(wardrobe, nullptr);
     auto* spot = wardrobe->get<game::HideSpot>();
-    const float floor = level::kGroundFloorY;
-    ASSERT_TRUE(g.walkTo({-0.4f, floor, -3}));
-    openDoor(g, "LivingRoomDoor", {-2, floor + controls::kEyeHeight - 0.2f, -3});
+    EXPECT_EQ(spot->killerAI.get(), killer) << "the level wires every hide spot to the killer";
+
+    // Up the stair, into the bedroom and into its wardrobe while the killer is out in the barn.
+    const float u = level::kUpperFloorY;
+    ASSERT_TRUE(g.walkTo({-0.5f, u, 4}, 0.4f));
+    ASSERT_TRUE(g.walkTo({-1.1f, u, 3}, 0.3f));
+    openDoor(g, "BedroomDoor", {-2, u + controls::kEyeHeight - 0.2f, 3});
     const Vec3 exitAt = wardrobe->findChild("ExitPosition")->transform().position();
     ASSERT_TRUE(g.walkTo(exitAt));
     ASSERT_TRUE(g.lookAt(wardrobe->transform().position()));
     g.tap(controls::kHideButton);
     ASSERT_TRUE(spot->IsPlayerHiding());
+    EXPECT_FALSE(killer->KillerKnowsHideSpotLocation()) << "the killer did not see him go in";
+    EXPECT_TRUE(killer->IsPlayerEffectivelyHiddenToOtherSystems());
 
-    game::ChaseAI* killer = g.ctx().findFirst<game::ChaseAI>(true);
-    if (!killer) GTEST_SKIP() << "the level has no killer yet";
-    EXPECT_EQ(spot->killerAI.get(), killer) << "the level wires every hide spot to the killer";
-    EXPECT_TRUE(killer->IsPlayerEffectivelyHiddenToOtherSystems()) << "the killer, in the barn, did not see him go in";
+    // The killer's round brings him into the bedroom, a few steps from the wardrobe, and out again.
+    engine::Object& body = killer->object();
+    float closest = 1e9f;
+    const bool cameAndWent = g.f.stepUntil(
+        [&] {
+            EXPECT_FALSE(killer->IsChasing()) << "he never goes after the hidden player";
+            const float d = Vec3::distance(body.transform().position(), g.feet());
+            closest = std::fmin(closest, d);
+            return closest < 3.5f && d > 6;
+        },
+        240 * 60, kFrame);
+    ASSERT_TRUE(cameAndWent) << "the killer came no closer than " << closest << " m";
+    EXPECT_TRUE(spot->IsPlayerHiding()) << "he passed by and the player is still inside";
+    EXPECT_TRUE(g.hub().IsPlayerHidden());
+
+    g.tap(controls::kHideButton);
+    EXPECT_FALSE(spot->IsPlayerHiding());
+    EXPECT_LT((g.feet() - exitAt).length(), 0.2f);
 }
