@@ -4,7 +4,10 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/UserInterface.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "game/flow/CutsceneDeathEnding.h"
+#include "game/killer/PlayerCameraAttack.h"
 #include "tests/game/flow/CutsceneScene.h"
 #include "tests/support/UiDriver.h"
 
@@ -124,6 +127,26 @@ TEST(DeathEnding, PlaysOncePerLoad) {
     ASSERT_TRUE(s.f.stepUntil([&] { return s.ending->IsCutsceneCompleted() && !s.ending->IsPlayingCutscene(); }, 2000, kDt));
     s.ending->PlayDeathEndingCutscene();
     EXPECT_FALSE(s.ending->IsPlayingCutscene());
+}
+
+TEST(DeathEnding, WaitsForTheDeathCameraToLieStillThenTwoSeconds) {
+    DeathScene s;
+    // A death camera that is still falling when the ending starts (the main camera's object carries it).
+    engine::Object* fallen = s.f.ctx().create("FallingCamera");
+    fallen->setTag("MainCamera");
+    fallen->transform().setPosition({0, 1.6f, 0});
+    fallen->add<engine::Camera>();
+    auto* deathCamera = fallen->add<game::PlayerCameraAttack>();
+    s.ending->playerCameraAttack = deathCamera->refAs<game::PlayerCameraAttack>();
+    deathCamera->StartPitDeath();
+    s.ending->PlayDeathEndingCutscene();
+    s.f.runFor(3.0, kDt);
+    EXPECT_FALSE(s.drawn().camera->enabled()) << "the body still falls";
+    ASSERT_TRUE(s.f.stepUntil([&] { return deathCamera->IsGroundPhaseComplete(); }, 2000, kDt));
+    const double lying = s.f.ctx().realTime();
+    ASSERT_TRUE(s.f.stepUntil([&] { return s.drawn().camera->enabled(); }, 500, kDt));
+    EXPECT_NEAR(s.f.ctx().realTime() - lying, 2.0, 3 * kDt);
+    EXPECT_FLOAT_EQ(s.ending->FadeImage()->colour().a, 1) << "black throughout the wait";
 }
 
 TEST(DeathEnding, BothSetsComeUpAboutEquallyOften) {
