@@ -9,6 +9,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/flow/CutsceneManager.h"
+#include "game/flow/DaySystem.h"
 #include "game/flow/DifficultyManager.h"
 #include "game/flow/SceneFlow.h"
 #include "game/killer/ChaseAI.h"
@@ -48,6 +50,7 @@ TEST(FlowE2E, TheLoadingScreenHandsOverToTheLevelWithTheChosenDifficulty) {
     EXPECT_GT(g.ctx().realTime(), 1 + 2.5 + 0.66 + 0.8 + 1);
     g.f.step(kFrame);  // the level's first frame
     EXPECT_TRUE(g.f.hasLog(engine::LogLevel::Info, "Difficulty applied: Expert")) << g.f.logText();
+    ASSERT_FALSE(g.ctx().findAll<game::ChaseAI>().empty()) << "the level holds the killer";
     for (game::ChaseAI* killer : g.ctx().findAll<game::ChaseAI>())
         EXPECT_EQ(killer->currentDifficulty, game::DifficultyLevel::Expert) << killer->object().name();
 }
@@ -118,4 +121,21 @@ TEST(FlowE2E, TheIntroPlaysOnLoadAndItsSkipRestoresEverythingThenDayOneOpens) {
     g.f.steps(60, kFrame);
     g.stick({0, 0});
     EXPECT_GT(engine::Vec3::distance(g.feet(), start), 0.8f);
+}
+
+TEST(FlowE2E, EveryLoadOfTheLevelPlaysTheIntroAfresh) {
+    GameplayFixture g;
+    g.load();
+    const game::CutsceneManager* first = game::CutsceneManager::Instance(g.ctx());
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsCutsceneCompleted());
+    g.ctx().system<engine::Scenes>().load(content::kGameplayScene);
+    g.f.step(kFrame);
+    g.f.step(kFrame);
+    const game::CutsceneManager* second = game::CutsceneManager::Instance(g.ctx());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->IsCutscenePlaying());
+    EXPECT_FALSE(second->IsCutsceneCompleted());
+    EXPECT_FALSE(g.camera().get<engine::Camera>()->enabled());
+    EXPECT_EQ(g.ctx().findFirst<game::DaySystem>()->currentDay, 1);
 }
