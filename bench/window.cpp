@@ -1,14 +1,18 @@
 // Frames per second of the window backend at 1280 x 720 under whatever OpenGL the display offers (Mesa's
 // software renderer in CI): 200 boxes, 4 lights and a full play-screen interface, each frame a whole
 // context step with its drawing, finished on the GPU and presented without vertical sync. Goal: 60 or more.
-// Without a display (and no Xvfb to start) the benchmark reports that and skips.
+// The "Gameplay" level from the player's start is measured the same way. Without a display (and no Xvfb to
+// start) the benchmarks report that and skip.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "content/Scenes.h"
 #include "engine/core/Context.h"
 #include "engine/render/Rendering.h"
+#include "engine/scene/Scenes.h"
 #include "engine/window/GlApi.h"
 #include "engine/window/GlRenderer.h"
 #include "engine/window/WindowBackend.h"
@@ -19,7 +23,8 @@ namespace {
 
 using namespace engine;
 
-void BM_WindowFrame(benchmark::State& state) {
+// Opens a 1280 x 720 window on a fresh context, loads the scene and times whole frames without vertical sync.
+void timeFrames(benchmark::State& state, const std::function<void(Context&)>& load) {
     std::string why;
     if (!testing_support::VirtualDisplay::ensure(why)) {
         state.SkipWithError(("no display: " + why).c_str());
@@ -35,9 +40,7 @@ void BM_WindowFrame(benchmark::State& state) {
         return;
     }
     ctx.system<Rendering>().setVSyncCount(0);
-    ctx.loadSceneNow([](Context& c) {
-        testing_support::buildLitRoom(c, {.boxes = 200, .lights = 4, .fullInterface = true});
-    });
+    load(ctx);
     ctx.step(0);
     for (auto _ : state) {
         backend->pumpEvents();
@@ -48,6 +51,22 @@ void BM_WindowFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = backend->renderer().drawCalls();
 }
+
+void BM_WindowFrame(benchmark::State& state) {
+    timeFrames(state, [](Context& ctx) {
+        ctx.loadSceneNow([](Context& c) { testing_support::buildLitRoom(c, {.boxes = 200, .lights = 4, .fullInterface = true}); });
+    });
+}
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The "Gameplay" level seen from the player's start, for comparison with the scene above.
+void BM_WindowGameplay(benchmark::State& state) {
+    timeFrames(state, [](Context& ctx) {
+        auto& scenes = ctx.system<Scenes>();
+        content::registerScenes(scenes);
+        scenes.load(content::kGameplayScene);
+    });
+}
+BENCHMARK(BM_WindowGameplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

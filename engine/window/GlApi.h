@@ -11,6 +11,7 @@
     X(PFNGLDISABLEPROC, glDisable)                                                                               \
     X(PFNGLBLENDFUNCPROC, glBlendFunc)                                                                           \
     X(PFNGLDEPTHMASKPROC, glDepthMask)                                                                           \
+    X(PFNGLCOLORMASKPROC, glColorMask)                                                                           \
     X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                                                           \
     X(PFNGLCULLFACEPROC, glCullFace)                                                                             \
     X(PFNGLFRONTFACEPROC, glFrontFace)                                                                           \

@@ -37,12 +37,18 @@ uniform mat3 uNormal;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
+invariant gl_Position;
 void main() {
     vec4 w = uModel * vec4(aPosition, 1.0);
     vWorld = w.xyz;
     vNormal = uNormal * aNormal;
     gl_Position = uViewProj * w;
 }
+)";
+
+// The depth pass: the same positions as the scene's, and no colour.
+constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 // Light is summed on linear values: colours come in squared (gamma 2, near enough to the display's and
@@ -300,7 +306,8 @@ bool GlRenderer::init(std::string& whyNot) {
     sceneProgram_ = link(kSceneVertex, kSceneFragment, whyNot);
     flatProgram_ = sceneProgram_ ? link(kFlatVertex, kFlatFragment, whyNot) : 0;
     uiProgram_ = flatProgram_ ? link(kUiVertex, kUiFragment, whyNot) : 0;
-    if (!uiProgram_) return false;
+    depthProgram_ = uiProgram_ ? link(kSceneVertex, kDepthFragment, whyNot) : 0;
+    if (!depthProgram_) return false;
 
     glGenVertexArrays(1, &flatVao_);
     glGenBuffers(1, &flatVbo_);
@@ -347,12 +354,13 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
-    for (unsigned p : {sceneProgram_, flatProgram_, uiProgram_})
+    for (unsigned p : {sceneProgram_, flatProgram_, uiProgram_, depthProgram_})
         if (p) glDeleteProgram(p);
 }
 
 int GlRenderer::uniform(unsigned program, const char* name) {
-    const std::string key = std::to_string(program) + ":" + name;
+    // Keyed by the name's address: every call site passes a literal, so a frame makes no strings.
+    const auto key = std::make_pair(program, static_cast<const void*>(name));
     auto it = uniforms_.find(key);
     if (it != uniforms_.end()) return it->second;
     const int at = glGetUniformLocation(program, name);
@@ -504,6 +512,14 @@ private:
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
+        // Depth first, then shading only where a surface is the nearest: a software renderer pays for every
+        // shaded pixel, and rooms behind walls would otherwise be lit for nothing.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glUseProgram(r_.depthProgram_);
+        glUniformMatrix4fv(r_.uniform(r_.depthProgram_, "uViewProj"), 1, GL_FALSE, viewProj_.m);
+        for (DrawItem* item : opaque) drawItem(*item, true);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_FALSE);
         beginScene();
         for (DrawItem* item : opaque) drawItem(*item);
         glEnable(GL_BLEND);
@@ -541,10 +557,15 @@ private:
         if (picked_.size() > kMaxLights) picked_.resize(kMaxLights);
     }
 
-    void drawItem(const DrawItem& item) {
+    void drawItem(const DrawItem& item, bool depthOnly = false) {
         const Renderer& rd = *item.renderer;
         float normal[9];
         if (!normalMatrix(item.model, normal)) return;
+        if (depthOnly) {
+            glUniformMatrix4fv(r_.uniform(r_.depthProgram_, "uModel"), 1, GL_FALSE, item.model.m);
+            drawMesh(item);
+            return;
+        }
         const unsigned p = r_.sceneProgram_;
         pickLights(item);
         float pos[4 * kMaxLights] = {}, dir[4 * kMaxLights] = {}, col[4 * kMaxLights] = {}, inner[kMaxLights] = {};
@@ -575,6 +596,10 @@ private:
         glUniform4f(r_.uniform(p, "uColour"), toLinear(c.r), toLinear(c.g), toLinear(c.b), c.a);
         glUniformMatrix4fv(r_.uniform(p, "uModel"), 1, GL_FALSE, item.model.m);
         glUniformMatrix3fv(r_.uniform(p, "uNormal"), 1, GL_FALSE, normal);
+        drawMesh(item);
+    }
+
+    void drawMesh(const DrawItem& item) {
         // A mirrored object turns its triangles over; so does the cull order.
         glFrontFace(det3(item.model) < 0 ? GL_CCW : GL_CW);
         const GpuMesh& m = r_.mesh(item.shape, item.capsuleRatio);

@@ -75,8 +75,8 @@ private:
     GpuMesh upload(MeshShape shape, float capsuleRatio);
 
     RenderLook look_;
-    unsigned sceneProgram_ = 0, flatProgram_ = 0, uiProgram_ = 0;
-    std::map<std::string, int> uniforms_;  // "program:name" -> location
+    unsigned sceneProgram_ = 0, flatProgram_ = 0, uiProgram_ = 0, depthProgram_ = 0;
+    std::map<std::pair<unsigned, const void*>, int> uniforms_;  // (program, name literal) -> location
     std::map<std::pair<int, int>, GpuMesh> meshes_;
     unsigned flatVao_ = 0, flatVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, fontTexture_ = 0;
     std::unique_ptr<Font> font_;
