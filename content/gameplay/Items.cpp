@@ -23,7 +23,10 @@ engine::Object* item(GameplayBuild& level, int index, engine::Object* parent) {
     engine::Object* o = greybox::box(level.ctx, name, itemPosition(0, index), def.size, greybox::kItem, kInteractLayer,
                                      def.isKey ? "KeyItem" : "Pickable", parent);
     o->transform().setEulerAngles(itemRotation(0, index));
-    o->add<engine::RigidBody>()->setMass(0.5f);
+    auto* body = o->add<engine::RigidBody>();
+    body->setMass(0.5f);
+    // Thin items thrown by a drop would pass through a floor between two steps.
+    body->setContinuousCollision(true);
     o->add<game::InteractableItem>()->displayName = name;
     if (def.isKey) o->add<game::KeyItem>()->keyName = name;
     return o;

@@ -183,7 +183,8 @@ void motorbike(GameplayBuild& level) {
     engine::Object* bike = ctx.find("Motorbike");
     if (!bike) return;
     const engine::Quat facing = engine::Quat::euler(0, kBikeYaw, 0);
-    // Places on the bike, in its own frame: x to its right, z along it, y up from the ground.
+    // Places on the bike, in its own frame: x to its right, z along it, y up from the ground. Every repair
+    // sits on the bike's right side (toward the shed's open south), so the player reaches them all from there.
     auto at = [&](Vec3 local) { return kBike + facing * local; };
     engine::Object* repairs = ctx.create("BikeRepairs");
     game::InteractionRaycast* hub = hubOf(level);
@@ -195,12 +196,13 @@ void motorbike(GameplayBuild& level) {
         z->highlightObject = marker(ctx, std::string(name) + "Marker", at(local) + Vec3{0, 0.5f, 0}, repairs)->ref();
         engine::Object* fitted = greybox::box(ctx, std::string(name) + "Fitted", at(local), {0.3f, 0.25f, 0.3f}, greybox::kMetal,
                                               kObstacleLayer, "Untagged", repairs);
-        fitted->get<engine::Collider>()->setNavigationOptOut(true);
+        // Drawn only: fitted, it must not hide the bolts behind it from the look ray.
+        fitted->get<engine::Collider>()->setEnabled(false);
         return std::pair{z, fitted};
     };
-    auto [battery, batteryPart] = installZone(static_cast<game::BatteryZone*>(nullptr), "BatteryZone", game::BatteryZone::kTag, {0.45f, 0.7f, -0.3f});
+    auto [battery, batteryPart] = installZone(static_cast<game::BatteryZone*>(nullptr), "BatteryZone", game::BatteryZone::kTag, {0.45f, 0.7f, -0.35f});
     battery->batteryInstalled = batteryPart->ref();
-    auto [filter, filterPart] = installZone(static_cast<game::AirFilterZone*>(nullptr), "AirFilterZone", game::AirFilterZone::kTag, {-0.45f, 0.7f, -0.3f});
+    auto [filter, filterPart] = installZone(static_cast<game::AirFilterZone*>(nullptr), "AirFilterZone", game::AirFilterZone::kTag, {0.45f, 0.7f, 0.3f});
     filter->airFilterInstalled = filterPart->ref();
 
     // The tank on top, with its cap and highlight.
@@ -225,7 +227,8 @@ void motorbike(GameplayBuild& level) {
 
     std::vector<game::BikeBolts*> bolts;
     for (int i = 0; i < game::BikeBolts::kTotalBolts; ++i) {
-        const Vec3 local{(i & 1) ? 0.12f : -0.12f, 0.35f, (i & 2) ? 0.8f : -0.8f};
+        // On the frame's right flank, fore and aft of the install zones.
+        const Vec3 local{0.3f, (i & 1) ? 0.75f : 0.45f, (i & 2) ? 0.58f : -0.62f};
         engine::Object* o = part(ctx, "BikeBolt" + std::to_string(i), game::BikeBolts::kTag, at(local), {0.1f, 0.1f, 0.1f},
                                  greybox::kRock, repairs);
         o->add<engine::Animator>(oneShotMachine("BikeBolt", {"Tighten"}, 0.6f));
