@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "bench/TurningFrames.h"
 #include "engine/core/Context.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -56,13 +57,7 @@ void BM_HubFrame(benchmark::State& state) {
     engine::Context ctx;
     engine::Object* camera = nullptr;
     ctx.loadSceneNow([&](engine::Context& c) { buildRoom(c, static_cast<int>(state.range(0)), withHub, camera); });
-    ctx.step(1.0 / 60.0);
-    float yaw = 0;
-    for (auto _ : state) {
-        yaw += 3.7f;
-        camera->transform().setRotation(engine::Quat::euler(0, yaw, 0));
-        ctx.step(1.0 / 60.0);
-    }
+    bench_support::runTurningFrames(state, ctx, camera);
     state.SetLabel(withHub ? "with hub" : "scene only");
 }
 BENCHMARK(BM_HubFrame)->Args({100, 0})->Args({100, 1})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);

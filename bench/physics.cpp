@@ -1,10 +1,13 @@
 // Physics on the 40 x 40 m house of 16 rooms: our all-hits ray (filtered, start-inside rule, sorted) against
-// Bullet's own all-hits rayTest on the same world (goal: ours within 1.3 x), and one fixed step with 80 bodies.
+// Bullet's own all-hits rayTest on the same world (goal: ours within 1.3 x), one fixed step with 80 bodies,
+// and the frame of idle static colliders.
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include <cmath>
 #include <vector>
 
+#include "bench/TurningFrames.h"
 #include "engine/core/Context.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
@@ -98,5 +101,29 @@ void BM_PhysicsStep80Bodies(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PhysicsStep80Bodies);
+
+}  // namespace
+
+namespace {
+
+/// A frame of a room of idle static boxes (nothing moves but the player's camera): what idle colliders
+/// cost per frame (goal: at most 20 microseconds with 1,000, and no growth with their number).
+void BM_IdleCollidersFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    engine::Context ctx;
+    engine::Object* camera = nullptr;
+    ctx.loadSceneNow([&](engine::Context& c) {
+        c.system<engine::Physics>();
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+        for (int i = 0; i < count; ++i) {
+            engine::Object* o = c.create("Prop");
+            o->transform().setPosition({static_cast<float>(i % side) * 1.5f, 0.5f, static_cast<float>(i / side) * 1.5f});
+            o->add<engine::BoxCollider>(engine::Vec3::zero(), engine::Vec3{0.5f, 1, 0.5f});
+        }
+        camera = c.create("Camera");
+    });
+    bench_support::runTurningFrames(state, ctx, camera);
+}
+BENCHMARK(BM_IdleCollidersFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

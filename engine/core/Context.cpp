@@ -556,6 +556,34 @@ void Context::sortSystems() {
     ++systemsVersion_;
 }
 
+namespace {
+// Beyond this many moved objects between two takes, listing them costs more than a full pass.
+constexpr size_t kMovedCap = 8192;
+}  // namespace
+
+void Context::noteMoved(Object& o) {
+    if (o.movedNoted_ || movedOverflow_) return;
+    if (moved_.size() >= kMovedCap) {
+        movedOverflow_ = true;
+        for (const Ref<Object>& r : moved_)
+            if (Object* m = r.get()) m->movedNoted_ = false;
+        moved_.clear();
+        return;
+    }
+    o.movedNoted_ = true;
+    moved_.emplace_back(&o);
+}
+
+bool Context::takeMovedObjects(std::vector<Ref<Object>>& out) {
+    for (const Ref<Object>& r : moved_)
+        if (Object* m = r.get()) m->movedNoted_ = false;
+    const bool complete = !movedOverflow_;
+    if (complete) out.insert(out.end(), moved_.begin(), moved_.end());
+    moved_.clear();
+    movedOverflow_ = false;
+    return complete;
+}
+
 uint64_t Context::stateHash() const {
     uint64_t h = 0xcbf29ce484222325ull;
     for (const Object* o : objects_) {

@@ -193,6 +193,10 @@ public:
 
     /// Bumped by every transform write, so facilities know when to push poses.
     uint64_t transformEpoch() const { return transformEpoch_; }
+    /// Engine-side, for the facility that mirrors world poses (physics): appends the objects whose
+    /// transforms were written since the last take, each once (their descendants moved with them), and
+    /// forgets them. False when more moved than it keeps: then treat every object as moved.
+    bool takeMovedObjects(std::vector<Ref<Object>>& out);
     uint64_t nextCreationIndex() { return ++creationCounter_; }
     /// Transforms, clocks, the generator and every facility's state.
     uint64_t stateHash() const;
@@ -249,6 +253,10 @@ private:
 
     uint64_t creationCounter_ = 0;
     uint64_t transformEpoch_ = 0;
+    // Objects written since the last takeMovedObjects; past the cap only the overflow flag is kept.
+    std::vector<Ref<Object>> moved_;
+    bool movedOverflow_ = false;
+    void noteMoved(Object& o);
     int buildDepth_ = 0;
     std::vector<Object*> objects_;
     std::vector<Component*> components_;

@@ -9,7 +9,10 @@ namespace engine {
 
 // ---- Transform ----
 
-void Transform::changed() { ++owner_.context_->transformEpoch_; }
+void Transform::changed() {
+    ++owner_.context_->transformEpoch_;
+    owner_.context_->noteMoved(owner_);
+}
 
 void Transform::setLocalPosition(Vec3 p) {
     if (!p.isFinite()) {
@@ -226,6 +229,7 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
         transform_.setRotation(worldRot);
     }
     ++context_->transformEpoch_;
+    context_->noteMoved(*this);
     context_->activationChanged(this);
 }
 

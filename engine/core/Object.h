@@ -258,6 +258,7 @@ private:
     Context* context_;
     std::shared_ptr<detail::Anchor> anchor_;
     uint64_t creationIndex_ = 0;
+    bool movedNoted_ = false;  // listed in the context's moved objects
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

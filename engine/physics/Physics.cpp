@@ -246,8 +246,12 @@ Physics::World::~World() {
 void Physics::World::add(Actor& a) {
     if (btRigidBody* rb = a.rigid())
         world->addRigidBody(rb, groupOf(a), btBroadphaseProxy::AllFilter);
-    else
+    else {
         world->addCollisionObject(a.object.get(), groupOf(a), btBroadphaseProxy::AllFilter);
+        // Colliders without a body never move by themselves: Bullet skips their boxes at every step, and a
+        // move by code updates the box itself (pushPose).
+        a.object->setActivationState(ISLAND_SLEEPING);
+    }
 }
 
 void Physics::World::remove(Actor& a) {
@@ -456,6 +460,7 @@ void Physics::bodyLeaving(RigidBody* b) {
     if (it == world_->actors.end() || it->second->kind != Actor::Kind::Body) return;
     world_->remove(*it->second);
     world_->actors.erase(it);
+    indexActors();
 }
 
 void Physics::releaseBody(RigidBody* b) {
@@ -508,10 +513,58 @@ void* Physics::backendWorld() {
 
 void Physics::sync() {
     if (!structureDirty_ && context().transformEpoch() == seenEpoch_) return;
+    seenEpoch_ = context().transformEpoch();
+    // Only what moved is pushed; a full pass runs after structural changes, or when too much moved to list.
+    movedScratch_.clear();
+    if (!context().takeMovedObjects(movedScratch_)) structureDirty_ = true;
+    posesDue_.clear();
+    if (!structureDirty_)
+        for (const Ref<Object>& r : movedScratch_)
+            if (const Object* o = r.get()) collectMoved(*o, *o);
+    for (Actor* a : posesDue_) a->poseDue = false;
+    if (!structureDirty_) {
+        for (Actor* a : posesDue_) pushPose(*a);
+        return;
+    }
     rebuildActors();
     pushPoses();
     structureDirty_ = false;
-    seenEpoch_ = context().transformEpoch();
+}
+
+void Physics::collectMoved(const Object& root, const Object& o) {
+    World& w = *world_;
+    auto due = [&](Actor* a) {
+        if (a && !a->poseDue) {
+            a->poseDue = true;
+            posesDue_.push_back(a);
+        }
+    };
+    for (const auto& comp : o.components()) {
+        if (!comp->isLive()) continue;
+        if (auto* body = dynamic_cast<RigidBody*>(comp.get())) {
+            due(w.find(body->creationIndex()));
+            continue;
+        }
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c) continue;
+        Actor* a = w.find(c->creationIndex());
+        if (!a)
+            if (RigidBody* body = c->attachedBody()) a = w.find(body->creationIndex());
+        size_t slot = 0;
+        if (a) slot = static_cast<size_t>(std::find(a->colliders.begin(), a->colliders.end(), c) - a->colliders.begin());
+        // Not in the world (an unusable shape a new scale may mend), scaled, or moved within its body: rebuild.
+        if (!a || slot >= a->colliders.size() || a->scales[slot] != c->transform().lossyScale() ||
+            (a->kind == Actor::Kind::Body && a->body && &a->body->object() != &o &&
+             !a->body->object().isSelfOrDescendantOf(&root))) {
+            structureDirty_ = true;
+            return;
+        }
+        due(a);
+    }
+    for (const Object* child : o.children()) {
+        if (structureDirty_) return;
+        collectMoved(root, *child);
+    }
 }
 
 namespace {
@@ -612,6 +665,7 @@ void Physics::rebuildActors() {
         a.key = key;
         a.body = x.body;
         a.colliders = x.colliders;
+        for (Collider* c : a.colliders) a.scales.push_back(c->transform().lossyScale());
         a.locals = x.locals;
         a.signature = std::move(x.signature);
         a.kinematic = x.kind == Actor::Kind::Body && x.body->kinematic_;
@@ -715,46 +769,56 @@ void Physics::rebuildActors() {
         wakeAround(*w.world, a);
         w.actors.emplace(key, std::move(actor));
     }
+    indexActors();
+}
+
+void Physics::indexActors() {
+    bodyActors_.clear();
+    triggerActors_.clear();
+    for (auto& [key, ap] : world_->actors) {
+        if (ap->kind == Actor::Kind::Body) bodyActors_.push_back(ap.get());
+        if (ap->kind == Actor::Kind::Trigger) triggerActors_.push_back(ap.get());
+    }
 }
 
 void Physics::pushPoses() {
+    for (auto& [key, ap] : world_->actors) pushPose(*ap);
+}
+
+void Physics::pushPose(Actor& a) {
     World& w = *world_;
-    for (auto& [key, ap] : w.actors) {
-        Actor& a = *ap;
-        Vec3 pos;
-        Quat rot;
-        if (a.kind == Actor::Kind::Body) {
-            if (!a.body) continue;
-            const Transform& t = a.body->transform();
-            pos = t.position();
-            rot = t.rotation();
-        } else if (a.kind == Actor::Kind::Mesh) {
-            if (!a.colliders.front()) continue;
-            const Transform& t = a.colliders.front()->transform();
-            pos = t.position();
-            rot = t.rotation();
-        } else {
-            Collider* c = a.colliders.front();
-            ColliderGeometry g;
-            if (!c || !colliderGeometry(*c, g)) continue;
-            colliderWorldPose(*c, g, pos, rot);
-        }
-        if (pos == a.objectPosition && rot == a.objectRotation) continue;
-        a.objectPosition = pos;
-        a.objectRotation = rot;
-        btTransform frame = toBt(pos, rot);
-        if (a.kind == Actor::Kind::Body)
-            frame = frame * btTransform(btQuaternion::getIdentity(), toBt(a.body->centerOfMass_));
-        const bool fixed = a.kind == Actor::Kind::Static || a.kind == Actor::Kind::Mesh;
-        if (fixed) wakeAround(*w.world, a);
-        a.object->setWorldTransform(frame);
-        // A kinematic body keeps its previous pose as the interpolation pose: Bullet turns the displacement
-        // into the velocity that pushes dynamic bodies. Everything else teleports.
-        if (!a.kinematic) a.object->setInterpolationWorldTransform(frame);
-        if (a.dynamic()) a.rigid()->activate(true);
-        w.world->updateSingleAabb(a.object.get());
-        if (fixed) wakeAround(*w.world, a);
+    Vec3 pos;
+    Quat rot;
+    if (a.kind == Actor::Kind::Body) {
+        if (!a.body) return;
+        const Transform& t = a.body->transform();
+        pos = t.position();
+        rot = t.rotation();
+    } else if (a.kind == Actor::Kind::Mesh) {
+        if (!a.colliders.front()) return;
+        const Transform& t = a.colliders.front()->transform();
+        pos = t.position();
+        rot = t.rotation();
+    } else {
+        Collider* c = a.colliders.front();
+        ColliderGeometry g;
+        if (!c || !colliderGeometry(*c, g)) return;
+        colliderWorldPose(*c, g, pos, rot);
     }
+    if (pos == a.objectPosition && rot == a.objectRotation) return;
+    a.objectPosition = pos;
+    a.objectRotation = rot;
+    btTransform frame = toBt(pos, rot);
+    if (a.kind == Actor::Kind::Body) frame = frame * btTransform(btQuaternion::getIdentity(), toBt(a.body->centerOfMass_));
+    const bool fixed = a.kind == Actor::Kind::Static || a.kind == Actor::Kind::Mesh;
+    if (fixed) wakeAround(*w.world, a);
+    a.object->setWorldTransform(frame);
+    // A kinematic body keeps its previous pose as the interpolation pose: Bullet turns the displacement
+    // into the velocity that pushes dynamic bodies. Everything else teleports.
+    if (!a.kinematic) a.object->setInterpolationWorldTransform(frame);
+    if (a.dynamic()) a.rigid()->activate(true);
+    w.world->updateSingleAabb(a.object.get());
+    if (fixed) wakeAround(*w.world, a);
 }
 
 // ---- the step ----
@@ -764,9 +828,9 @@ void Physics::physicsStep() {
     World& w = *world_;
     sync();
     // Moves requested by move-position land now, through the transforms.
-    for (auto& [key, ap] : w.actors) {
+    for (Actor* ap : bodyActors_) {
         Actor& a = *ap;
-        if (a.kind != Actor::Kind::Body || !a.body) continue;
+        if (!a.body) continue;
         RigidBody::Pending& pd = a.body->pending_;
         if (pd.hasMove || pd.hasRotate) {
             const Vec3 p = pd.hasMove ? pd.movePosition : a.body->transform().position();
@@ -777,9 +841,9 @@ void Physics::physicsStep() {
         }
     }
     sync();
-    for (auto& [key, ap] : w.actors) {
+    for (Actor* ap : bodyActors_) {
         Actor& a = *ap;
-        if (a.kind != Actor::Kind::Body || !a.body) continue;
+        if (!a.body) continue;
         btRigidBody* rb = a.rigid();
         RigidBody::Pending& pd = a.body->pending_;
         a.startVelocity = fromBt(rb->getLinearVelocity());
@@ -801,9 +865,9 @@ void Physics::physicsStep() {
 
     w.world->stepSimulation(kStep, 0, kStep);
 
-    for (auto& [key, ap] : w.actors) {
+    for (Actor* ap : bodyActors_) {
         Actor& a = *ap;
-        if (a.kind != Actor::Kind::Body || !a.body) continue;
+        if (!a.body) continue;
         btRigidBody* rb = a.rigid();
         if (a.kinematic) {
             a.startVelocity = fromBt(rb->getLinearVelocity());
@@ -847,6 +911,7 @@ void Physics::sceneUnloaded() {
             a->body->angularVelocity_ = fromBt(a->rigid()->getAngularVelocity());
         }
     world_ = std::make_unique<World>(*this);
+    indexActors();
     destroyWorld2D();
     makeWorld2D();
     structureDirty_ = true;
@@ -900,9 +965,9 @@ std::vector<std::pair<Collider*, const Actor*>> touching(btCollisionWorld& world
 }
 
 void Physics::gatherTriggerPairs(std::map<PairKey, PairRecord>& out) {
-    for (auto& [key, ap] : world_->actors) {
+    for (Actor* ap : triggerActors_) {
         Actor& a = *ap;
-        if (a.kind != Actor::Kind::Trigger || !a.colliders.front()) continue;
+        if (!a.colliders.front()) continue;
         Collider* t = a.colliders.front();
         for (auto& [other, otherActor] : touching(*world_->world, *a.object)) {
             if (suppressedPair(t, other)) continue;

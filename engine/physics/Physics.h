@@ -94,6 +94,7 @@ constexpr uint32_t kAllLayers = ~0u;
 class RigidBody2D;
 class CircleCollider2D;
 struct PairRecord;
+struct Actor;
 
 class Physics : public System {
 public:
@@ -199,6 +200,11 @@ private:
     void deliverNotices();
     void rebuildActors();
     void pushPoses();
+    void pushPose(Actor& a);
+    void indexActors();
+    /// The actors of colliders and bodies in a moved object's subtree, queued for a pose push; sets the
+    /// structure dirty when the move changed what an actor is built from (a scale, a child's place in its body).
+    void collectMoved(const Object& root, const Object& o);
     void gatherTriggerPairs(std::map<std::pair<uint64_t, uint64_t>, PairRecord>& out);
     void gatherContactPairs(std::map<std::pair<uint64_t, uint64_t>, PairRecord>& out);
     void register2D(RigidBody2D* body, CircleCollider2D* circle);
@@ -229,6 +235,11 @@ private:
     std::vector<CircleCollider2D*> circles2D_;
     bool structureDirty_ = true;
     uint64_t seenEpoch_ = ~0ull;
+    std::vector<Ref<Object>> movedScratch_;
+    std::vector<Actor*> posesDue_;
+    // Actors of kind Body and Trigger, in key order; rebuilt with the actors.
+    std::vector<Actor*> bodyActors_;
+    std::vector<Actor*> triggerActors_;
 
     std::unique_ptr<Notices> notices_;
     std::unique_ptr<World> world_;

@@ -26,6 +26,7 @@ struct Actor {
     uint64_t key = 0;                // creation index of the owning component
     RigidBody* body = nullptr;       // Kind::Body: the body; Kind::Trigger: its attached body, if any
     std::vector<Collider*> colliders;
+    std::vector<Vec3> scales;         // each collider's world scale when built
     std::vector<btTransform> locals;  // child poses in the actor frame
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::unique_ptr<btCompoundShape> compound;  // absent for a bare single shape or a mesh
@@ -49,6 +50,7 @@ struct Actor {
     Vec3 objectPosition;
     Quat objectRotation;
     Vec3 startVelocity;  // linear velocity at the start of the step
+    bool poseDue = false;  // queued for a pose push by a move
 };
 
 inline Actor* actorOf(const btCollisionObject* o) { return o ? static_cast<Actor*>(o->getUserPointer()) : nullptr; }

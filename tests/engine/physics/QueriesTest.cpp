@@ -198,6 +198,53 @@ TEST_F(QueryScene, QueriesSeeChangesMadeEarlierInTheSameFrame) {
     EXPECT_EQ(names(physics().raycastAll({0, 1, -3}, {0, 0, 1}, 3.5f)), (std::vector<std::string>{}));
 }
 
+TEST(MovedColliders, QueriesSeeEveryKindOfMoveInTheSameFrame) {
+    // Among many idle boxes: a box moved itself, one moved by its parent, one scaled, a body's child
+    // collider moved within the body, and a body moved with its child.
+    Fixture f;
+    Object *parent = nullptr, *crate = nullptr, *cartPart = nullptr, *cart = nullptr;
+    f.build([&](Context& ctx) {
+        for (int i = 0; i < 200; ++i)
+            testing_support::makeBox(ctx, "Idle", {static_cast<float>(i % 20) * 2, -5, static_cast<float>(i / 20) * 2}, {1, 1, 1});
+        testing_support::makeBox(ctx, "Lone", {50, 0, 0}, {1, 1, 1});
+        parent = ctx.create("Shelf");
+        parent->transform().setPosition({60, 0, 0});
+        testing_support::makeBox(ctx, "Book", {60, 0, 0}, {1, 1, 1})->setParent(parent);
+        crate = testing_support::makeBox(ctx, "Crate", {70, 0, 0}, {1, 1, 1});
+        cart = ctx.create("Cart");
+        cart->transform().setPosition({80, 0, 0});
+        cart->add<RigidBody>()->setKinematic(true);
+        cartPart = ctx.create("Wheel", cart);
+        cartPart->add<BoxCollider>(Vec3::zero(), Vec3{1, 1, 1});
+    });
+    f.step(0.02);
+    Physics& physics = f.ctx().system<Physics>();
+    auto downAt = [&](float x, float z) {
+        auto hit = physics.raycast({x, 10, z}, {0, -1, 0}, 20);
+        return hit ? hit->object->name() + " " + std::to_string(static_cast<int>(std::lround((10 - hit->distance) * 10))) : "";
+    };
+    // One move per query, so that each is seen on its own.
+    f.ctx().find("Lone")->transform().setPosition({50, 0, 5});
+    EXPECT_EQ(downAt(50, 5), "Lone 5");
+    EXPECT_EQ(downAt(50, 0), "");
+    parent->transform().setPosition({60, 0, 5});
+    EXPECT_EQ(downAt(60, 5), "Book 5");
+    cartPart->transform().setLocalPosition({0, 0, 5});
+    EXPECT_EQ(downAt(80, 5), "Wheel 5");
+    EXPECT_EQ(downAt(80, 0), "");
+    cart->transform().setPosition({90, 1, 0});
+    EXPECT_EQ(downAt(90, 5), "Wheel 15");
+    crate->transform().setLocalScale({1, 4, 1});
+    EXPECT_EQ(downAt(70, 0), "Crate 20") << "top at y = 2 after the scale";
+    auto side = physics.raycast({65, 1.5f, 0}, {1, 0, 0}, 10);
+    ASSERT_TRUE(side) << "the grown crate stands in the way at y = 1.5";
+    EXPECT_EQ(side->object->name(), "Crate");
+    // And the idle ones are where they were, after a step too.
+    f.step(0.02);
+    EXPECT_EQ(downAt(38, 18), "Idle -45");
+    EXPECT_EQ(downAt(90, 5), "Wheel 15");
+}
+
 TEST_F(QueryScene, OverlapsReturnEachColliderOnceInCreationOrder) {
     EXPECT_EQ(names(physics().overlapSphere({0, 1, 3}, 1.0f)), (std::vector<std::string>{"Trigger"}));
     EXPECT_EQ(names(physics().overlapSphere({0, 1, 3}, 1.0f, kAllLayers)), (std::vector<std::string>{"Trigger", "Ignored"}));
