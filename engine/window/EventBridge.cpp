@@ -54,6 +54,17 @@ void EventBridge::handle(const SDL_Event& e, Input& input, int width, int height
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
+            // Presses that would never see their release (the window lost the focus while held) are
+            // canceled, so no touch stays down and no stick keeps pushing.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                if (mouseTouchDown_) {
+                    input.mouseUp();
+                    input.cancelTouch(0);
+                    mouseTouchDown_ = false;
+                }
+                for (const auto& [finger, id] : fingers_) input.cancelTouch(id);
+                fingers_.clear();
+            }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;

@@ -3,7 +3,7 @@
 // held, ended on release) as well as the mouse; fingers of a touch screen are touches 1 and up; keys by their
 // place on the keyboard (so W, A, S, D move and E interacts on any layout). Mouse events that SDL makes up
 // from fingers are dropped, so one finger never gives two touches. Positions become pixels from the
-// bottom-left corner of a window of the given size.
+// bottom-left corner of a window of the given size. Losing the focus cancels the touches still down.
 #include <map>
 #include <optional>
 #include <utility>

@@ -155,6 +155,29 @@ TEST(EventBridge, KeyTable) {
     for (const Case& k : cases) EXPECT_EQ(window::keyFor(k.code), k.key) << SDL_GetScancodeName(k.code);
 }
 
+TEST(EventBridge, LosingTheFocusCancelsWhatIsHeld) {
+    Bridge b;
+    b.mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+    b.finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
+    b.f.step();
+    ASSERT_EQ(b.in.touchCount(), 2);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    b.send(e);
+    b.f.step();
+    ASSERT_EQ(b.in.touchCount(), 2);
+    EXPECT_EQ(b.in.touches()[0].phase, TouchPhase::Canceled);
+    EXPECT_EQ(b.in.touches()[1].phase, TouchPhase::Canceled);
+    EXPECT_FALSE(b.in.mouseLeftHeld());
+    // Their late releases are nobody's.
+    b.mouse(SDL_MOUSEBUTTONUP, 10, 20);
+    b.finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+    b.f.step();
+    EXPECT_EQ(b.in.touchCount(), 0);
+    EXPECT_EQ(b.f.log().count(LogLevel::Warning), 0) << b.f.logText();
+}
+
 TEST(EventBridge, CloseAndResizeAreReported) {
     Bridge b;
     SDL_Event e{};
