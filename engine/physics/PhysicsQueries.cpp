@@ -97,14 +97,11 @@ RaycastHit toHit(const RawHit& h, Vec3 origin, Vec3 dir, float length) {
     return out;
 }
 
-/// Bullet's convex ray cast stops within a few millimetres of the surface; boxes, spheres and capsules get
-/// their exact entry point (in double precision) instead, so equal distances really are equal.
-void refineHit(RaycastHit& hit, const Collider& c, Vec3 origin, Vec3 dir, float length) {
-    ColliderGeometry g;
-    if (!colliderGeometry(c, g) || g.type == ColliderGeometry::Type::Mesh) return;
-    Vec3 pos;
-    Quat rot;
-    colliderWorldPose(c, g, pos, rot);
+/// The exact entry of a ray into a box, sphere or capsule collider (in double precision, so faces shared by
+/// colliders give the very same distance): false for meshes, a miss, or a start inside.
+bool rayEntry(const ColliderGeometry& g, Vec3 pos, Quat rot, Vec3 origin, Vec3 dir, float length, float& distance,
+              Vec3& normal) {
+    if (g.type == ColliderGeometry::Type::Mesh) return false;
     if (g.type == ColliderGeometry::Type::Box) {
         // Slabs in the box's own frame, so faces shared by boxes give the very same distance.
         const Quat inv = rot.inverse();
@@ -115,7 +112,7 @@ void refineHit(RaycastHit& hit, const Collider& c, Vec3 origin, Vec3 dir, float 
         double sign = 0;
         for (int i = 0; i < 3; ++i) {
             if (std::fabs(d[i]) < 1e-12) {
-                if (o[i] < -e[i] || o[i] > e[i]) return;
+                if (o[i] < -e[i] || o[i] > e[i]) return false;
                 continue;
             }
             double t1 = (-e[i] - o[i]) / d[i], t2 = (e[i] - o[i]) / d[i];
@@ -128,13 +125,12 @@ void refineHit(RaycastHit& hit, const Collider& c, Vec3 origin, Vec3 dir, float 
             }
             exit = std::min(exit, t2);
         }
-        if (axis < 0 || enter > exit || enter < 0 || enter > length) return;
+        if (axis < 0 || enter > exit || enter < 0 || enter > length) return false;
         Vec3 n;
         (axis == 0 ? n.x : axis == 1 ? n.y : n.z) = static_cast<float>(sign);
-        hit.distance = static_cast<float>(enter);
-        hit.point = origin + dir * hit.distance;
-        hit.normal = rot * n;
-        return;
+        distance = static_cast<float>(enter);
+        normal = rot * n;
+        return true;
     }
     const float hh = g.type == ColliderGeometry::Type::Capsule ? g.halfHeight : 0.0f;
     const Vec3 axis = rot * (g.axis == 0 ? Vec3::right() : g.axis == 2 ? Vec3::forward() : Vec3::up());
@@ -157,7 +153,7 @@ void refineHit(RaycastHit& hit, const Collider& c, Vec3 origin, Vec3 dir, float 
     const D3 ba = sub(pb, pa);
     const double baba = dot(ba, ba);
     if (baba <= 0) {
-        if (!sphereHit(pa, t)) return;
+        if (!sphereHit(pa, t)) return false;
     } else {
         const D3 oa = sub(ro, pa);
         const double bard = dot(ba, rd), baoa = dot(ba, oa), rdoa = dot(rd, oa), oaoa = dot(oa, oa);
@@ -165,23 +161,61 @@ void refineHit(RaycastHit& hit, const Collider& c, Vec3 origin, Vec3 dir, float 
         const double h = b * b - a * cc;
         bool found = false;
         if (a > 1e-12) {
-            if (h < 0) return;
+            if (h < 0) return false;
             t = (-b - std::sqrt(h)) / a;
             const double y = baoa + t * bard;
             found = (y > 0 && y < baba) || sphereHit(y <= 0 ? pa : pb, t);
         } else {
             found = sphereHit(bard > 0 ? pa : pb, t);  // along the axis: the near cap
         }
-        if (!found) return;
+        if (!found) return false;
     }
-    if (t < 0 || t > length) return;
+    if (t < 0 || t > length) return false;
     const Vec3 p = origin + dir * static_cast<float>(t);
     const float along = std::clamp(Vec3::dot(p - pos, axis), -hh, hh);
     const Vec3 n = (p - (pos + axis * along)).normalised();
-    hit.distance = static_cast<float>(t);
-    hit.point = p;
-    if (n != Vec3::zero()) hit.normal = n;
+    distance = static_cast<float>(t);
+    normal = n != Vec3::zero() ? n : -dir;
+    return true;
 }
+
+/// Bullet's convex ray cast stops within a few millimetres of the surface: take the exact entry instead.
+bool rayEntry(const Collider& c, Vec3 origin, Vec3 dir, float length, float& distance, Vec3& normal) {
+    ColliderGeometry g;
+    if (!colliderGeometry(c, g)) return false;
+    Vec3 pos;
+    Quat rot;
+    colliderWorldPose(c, g, pos, rot);
+    return rayEntry(g, pos, rot, origin, dir, length, distance, normal);
+}
+
+void refineHit(RaycastHit& hit, const Collider& c, Vec3 origin, Vec3 dir, float length) {
+    float distance;
+    Vec3 normal;
+    if (!rayEntry(c, origin, dir, length, distance, normal)) return;
+    hit.distance = distance;
+    hit.point = origin + dir * distance;
+    hit.normal = normal;
+}
+
+/// The objects whose boxes a ray crosses, through the broadphase alone, filtered by actor.
+struct BroadphaseRay : btBroadphaseRayCallback {
+    QueryFilter filter;
+    std::vector<const btCollisionObject*> found;
+    BroadphaseRay(const btVector3& from, const btVector3& to, QueryFilter f) : filter(f) {
+        const btVector3 d = (to - from).normalized();
+        for (int k = 0; k < 3; ++k) {
+            m_rayDirectionInverse[k] = d[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[k];
+            m_signs[k] = m_rayDirectionInverse[k] < 0;
+        }
+        m_lambda_max = d.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (filter.actorPasses(actorOf(o))) found.push_back(o);
+        return true;
+    }
+};
 /// World corners of a mesh collider's triangle; false when the index is out of range.
 bool meshTriangle(const Collider& c, int triangle, Vec3 (&out)[3]) {
     auto* mesh = dynamic_cast<const MeshCollider*>(&c);
@@ -315,8 +349,33 @@ std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 direction, float m
     sync();
     const Vec3 dir = direction.normalised();
     const float length = std::min(maxDistance, kMaxQueryDistance);
-    RayCollector cb({layerMask, hitsTriggers(triggers)});
-    world_->world->rayTest(toBt(origin), toBt(origin + dir * length), cb);
+    const QueryFilter filter{layerMask, hitsTriggers(triggers)};
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * length);
+    // Boxes, spheres and capsules take their exact entry straight away; only meshes go through Bullet.
+    BroadphaseRay candidates(from, to, filter);
+    world_->world->getBroadphase()->rayTest(from, to, candidates);
+    RayCollector cb(filter);
+    const btTransform fromFrame(btQuaternion::getIdentity(), from), toFrame(btQuaternion::getIdentity(), to);
+    for (const btCollisionObject* o : candidates.found) {
+        const Actor* a = actorOf(o);
+        if (a->kind == Actor::Kind::Mesh) {
+            btCollisionWorld::rayTestSingle(fromFrame, toFrame, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                            o->getWorldTransform(), cb);
+            continue;
+        }
+        // A collider standing alone sits at the pose last pushed for it: no walk up its transforms.
+        const bool alone = a->kind != Actor::Kind::Body && a->colliders.size() == 1;
+        for (Collider* c : a->colliders) {
+            if (!filter.colliderPasses(c)) continue;
+            float distance;
+            Vec3 normal;
+            ColliderGeometry g;
+            const bool hit = alone ? colliderGeometry(*c, g) && rayEntry(g, a->objectPosition, a->objectRotation, origin, dir,
+                                                                         length, distance, normal)
+                                   : rayEntry(*c, origin, dir, length, distance, normal);
+            if (hit) cb.hits.push_back({c, distance / length, btVector3(), toBt(normal), -1});
+        }
+    }
     std::vector<RaycastHit> out;
     for (const RawHit& h : nearestPerCollider(std::move(cb.hits))) {
         if (colliderContains(*h.collider, origin)) continue;
