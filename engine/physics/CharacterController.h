@@ -22,6 +22,7 @@ public:
     /// Pushes out of overlaps, then collides and slides up (step offset), across and down. Moves shorter than
     /// the minimum move distance, a switched-off controller or a non-finite d do nothing and return no flags.
     /// Controller-hit notices (one per collider touched, first touched first) run before it returns.
+    /// A grounded controller walking off a drop no higher than the step offset follows the floor below.
     uint32_t move(Vec3 displacement);
     /// The last move's flags.
     uint32_t collisionFlags() const { return flags_; }
