@@ -14,6 +14,7 @@
 #include "game/flow/DaySystem.h"
 #include "game/killer/ChaseAI.h"
 #include "game/player/CameraLookMobile.h"
+#include "game/world/AudioZoneTrigger.h"
 
 namespace game {
 
@@ -159,9 +160,19 @@ void CutsceneManager::RestoreCameraLook() {
 }
 
 void CutsceneManager::HandOver() {
-    startSequence(FadeInBackgroundAudio(backgroundAudioFadeInDuration));
+    startSequence(FadeInBackgroundThenAmbientZones());
     if (engine::Object* screen = fadeScreenObject.get()) screen->setActive(false);
     isPlayingCutscene = false;
+}
+
+engine::Task CutsceneManager::FadeInBackgroundThenAmbientZones() {
+    engine::SequenceHandle awaited = startSequence(FadeInBackgroundAudio(backgroundAudioFadeInDuration));
+    co_await awaited;
+    // A zone's source was recorded at the silence its zone gave it, so the fade-back left it mute; and the
+    // player, still since the scene began, gives the zones no new notice. They take their sources back here.
+    AudioZoneTrigger::ResetAllZones(context());
+    if (const engine::Object* player = context().findWithTag(AudioZoneTrigger::kPlayerTag))
+        AudioZoneTrigger::ForceTriggersAtPosition(context(), player->transform().position());
 }
 
 engine::Task CutsceneManager::PlayCutsceneSequence() {

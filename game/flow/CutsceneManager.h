@@ -95,6 +95,8 @@ private:
     void UnblockCriticalSystems();
     void DisableCutsceneOnlyObjects();
     void HandOver();
+    /// The background fade-back, then the ambient zones silenced and re-derived at the player's position.
+    engine::Task FadeInBackgroundThenAmbientZones();
     engine::Task PlayCutsceneSequence();
     engine::Task ShowSkipButtonDelayed();
     engine::Task HideSkipButton();

@@ -1,5 +1,5 @@
 // The level's zones played by touches, the stick and frames: the flashlight offered in the dark storage room,
-// the ambient sound fading as the player walks out of the house and back, and a wardrobe the killer did not
+// the house's ambient sound heard from the start and fading as the player walks out of the house and back, and a wardrobe the killer did not
 // see him enter, which the killer then passes by.
 #include <gtest/gtest.h>
 
@@ -72,9 +72,11 @@ TEST(ZonesE2E, TheFlashlightIsOfferedInTheDarkStorageRoomAndWithdrawnOutsideIt) 
     EXPECT_FALSE(light->enabled());
 }
 
-TEST(ZonesE2E, TheHouseFadesOutAndTheWindInAsThePlayerWalksIntoTheYardAndBackAgain) {
+TEST(ZonesE2E, TheHouseIsHeardAfterTheIntroAndFadesOutAndTheWindInAsThePlayerWalksIntoTheYardAndBackAgain) {
     GameplayFixture g;
     g.load();
+    ASSERT_TRUE(g.f.stepUntil([&] { return volumeOf(g, zones::kHouseAmbience) == zones::kHouseVolume; }, 900, kFrame))
+        << "he starts inside the house, and hears it once the intro is over without walking anywhere";
     EXPECT_EQ(volumeOf(g, zones::kWindAmbience), 0) << "he starts inside the house";
 
     const float floor = level::kGroundFloorY;

@@ -12,6 +12,8 @@
 #include "engine/ui/UserInterface.h"
 #include "game/flow/CutsceneManager.h"
 #include "game/player/FootstepScript.h"
+#include "game/world/AudioZoneTrigger.h"
+#include "tests/game/TriggerWalker.h"
 #include "tests/game/flow/FlowLevel.h"
 #include "tests/support/UiDriver.h"
 
@@ -223,6 +225,50 @@ TEST(Intro, SystemsOffBeforeTheIntroAreOnAfterIt) {
     s.intro->OnSkipButtonPressed();
     ASSERT_TRUE(s.f.stepUntil([&] { return !s.intro->IsPlayingCutscene(); }, 1000, kDt));
     EXPECT_TRUE(s.extra->enabled());
+}
+
+// The house's ambience is held by a zone around the player's start, made before the intro as the level does:
+// the zone silences its source at creation, so the intro records it at 0. Once the intro has handed over and
+// its fade-back has run, the zone must have its source back although the player never moved.
+TEST(Intro, AnAmbientZoneHoldingThePlayerTakesItsSoundBackAfterTheIntro) {
+    constexpr float kAmbience = 0.7f;
+    struct Case {
+        const char* name;
+        bool skip;
+    };
+    for (const Case c : {Case{"played to its end", false}, Case{"skipped", true}}) {
+        SCOPED_TRACE(c.name);
+        engine::AudioSource* ambience = nullptr;
+        game::AudioZoneTrigger* zone = nullptr;
+        IntroScene s({}, [&](engine::Context& ctx, IntroScene&) {
+            ambience = ctx.create("HouseAmbience")->add<engine::AudioSource>();
+            ambience->setClip(engine::AudioClip::make("house", 30));
+            ambience->setLoop(true);
+            ambience->setVolume(1);
+            zone = zone_test::volume(ctx, "House", {0, 1, 0}, {6, 3, 6})->add<game::AudioZoneTrigger>();
+            zone->targetSource = engine::Ref<engine::AudioSource>(ambience);
+            zone->targetVolume = kAmbience;
+        });
+        ASSERT_NE(s.intro->RecordedVolume(ambience), nullptr) << "an ordinary background source to the intro";
+        EXPECT_EQ(*s.intro->RecordedVolume(ambience), 0);
+        s.f.step(kDt);
+        if (c.skip) {
+            s.f.runFor(2.0, kDt);
+            s.intro->OnSkipButtonPressed();
+        }
+        ASSERT_TRUE(s.f.stepUntil([&] { return !s.intro->IsPlayingCutscene(); }, 2000, kDt));
+        // The fade-back runs on scaled time, so it waits out the frozen day title.
+        ASSERT_TRUE(s.f.stepUntil([&] { return s.l.music->volume() == 0.6f; }, 2000, kDt))
+            << "ordinary background back at its recorded volume";
+        s.f.step(kDt);
+        EXPECT_TRUE(zone->IsPlayerInside());
+        s.f.runFor(1, kDt);
+        const float rising = ambience->volume();
+        EXPECT_GT(rising, 0) << "the zone glides its source in";
+        EXPECT_LT(rising, kAmbience);
+        s.f.runFor(8, kDt);
+        EXPECT_FLOAT_EQ(ambience->volume(), kAmbience);
+    }
 }
 
 TEST(Intro, ASecondIntroDestroysItselfAndDoesNotPlay) {
