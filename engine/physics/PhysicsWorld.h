@@ -128,6 +128,22 @@ struct ColliderGeometry {
     bool upright = false;   // the controller: the capsule ignores the object's rotation
 };
 
+/// Helpers shared by the physics sources (Physics.cpp defines them).
+namespace physics_detail {
+uint32_t bits(float f);
+void pushVec(std::vector<uint32_t>& s, Vec3 v);
+void pushQuat(std::vector<uint32_t>& s, Quat q);
+void pushIndex(std::vector<uint32_t>& s, uint64_t i);
+bool isIdentity(const btTransform& t);
+/// The pose of a point of a descendant in an ancestor's frame.
+void relativePose(const Object& descendant, const Object& ancestor, Vec3 point, Vec3& position, Quat& rotation);
+std::unique_ptr<btCollisionShape> makeConvex(const ColliderGeometry& g);
+/// Wakes the sleeping dynamic bodies whose boxes meet this actor's.
+void wakeAround(btDiscreteDynamicsWorld& world, const Actor& a);
+PairRecord recordOf(Collider& x, Collider& y);
+PairKey keyOf(const Collider* x, const Collider* y);
+}  // namespace physics_detail
+
 /// False when the collider has no usable shape (zero scale, empty mesh).
 bool colliderGeometry(const Collider& c, ColliderGeometry& g);
 /// World pose of the shape's centre (rotation includes the object's unless upright).
