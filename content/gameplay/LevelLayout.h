@@ -169,9 +169,26 @@ inline constexpr std::string_view kDarkRoom = "StorageRoom";
 /// The safe zone: a box (centre, size) in the bathroom.
 inline constexpr engine::Vec3 kSafeZoneCentre{-5, kUpperFloorY + 1, -3};
 inline constexpr engine::Vec3 kSafeZoneSize{5.6f, 2, 5.6f};
-/// The traps: the guillotine just outside the graveyard gate, the pit in the yard east of the house.
-inline constexpr engine::Vec3 kGuillotine{-24, 0, 14.5f};
+/// The traps: the guillotine in the graveyard's north-west corner, off the ways to the grave and the items,
+/// and the pit in the yard east of the house.
+inline constexpr engine::Vec3 kGuillotine{-28, 0, 25.5f};
 inline constexpr engine::Vec3 kPit{14, 0, -12};
+/// The threats' names and measures (content/gameplay/Threats.cpp).
+namespace threats {
+inline constexpr const char* kDeathCanvas = "DeathFade";
+inline constexpr const char* kBlackScreen = "BlackScreen";
+inline constexpr const char* kGuillotineName = "Guillotine";
+inline constexpr const char* kPitName = "Pit";
+/// The blade's height above the path when raised and when down, and its depth along the path.
+inline constexpr float kBladeUp = 2.6f;
+inline constexpr float kBladeDown = 0.9f;
+inline constexpr float kBladeDepth = 0.3f;
+/// Seconds of the drop and of the raise; the trap volume's depth along the path.
+inline constexpr float kDropSeconds = 0.4f;
+inline constexpr float kRaiseSeconds = 1.5f;
+inline constexpr float kTrapDepth = 2.0f;
+inline constexpr engine::Vec3 kPitSize{2, 1.5f, 2};
+}  // namespace threats
 /// The motorbike: centre on the ground and facing.
 inline constexpr engine::Vec3 kBike{-28, 0.05f, -16};
 inline constexpr float kBikeYaw = 90;

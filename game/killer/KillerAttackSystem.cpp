@@ -171,7 +171,8 @@ void KillerAttackSystem::ForceExitHideSpots() {
     for (const engine::Ref<HideSpot>& ref : std::vector<engine::Ref<HideSpot>>(hideSpots))
         if (HideSpot* spot = ref.get(); spot && spot->IsPlayerHiding()) {
             spot->ForceExitBeforeAttack(p);
-            // The AI would see the exit only at its next frame: its exit grace must start now.
+            // A spot whose scene gave it no killer to tell, or a killer that would see the exit only at its
+            // next frame: the exit grace must start with this exit (a second notice of it does nothing).
             if (ChaseAI* ai = chaseAI.get(); ai && !spot->IsPlayerHiding()) ai->NotifyPlayerExitedHideSpot(spot);
         }
 }

@@ -79,6 +79,9 @@ void PlayerCameraAttack::onCreate() {
     Log(engine::format("[CameraAttack] Initial camera rotation saved: {0}", originalWorldEulerAngles));
 }
 
+engine::RigidBody* PlayerCameraAttack::CameraBody() const { return cameraRigidbody.get(); }
+engine::CapsuleCollider* PlayerCameraAttack::CameraCollider() const { return cameraCollider.get(); }
+
 void PlayerCameraAttack::SaveInitialRotation() {
     originalWorldEulerAngles = transform().eulerAngles();
     originalLocalRotation = transform().localRotation();

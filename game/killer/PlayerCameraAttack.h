@@ -108,8 +108,9 @@ public:
     void SaveInitialRotation();
 
     // ---- read-only state ----
-    engine::RigidBody* CameraBody() const { return cameraRigidbody.get(); }
-    engine::CapsuleCollider* CameraCollider() const { return cameraCollider.get(); }
+    /// The fall's body and collider while they exist, else nullptr.
+    engine::RigidBody* CameraBody() const;
+    engine::CapsuleCollider* CameraCollider() const;
     engine::Object* OriginalParent() const { return originalParent.get(); }
 
     void onCreate() override;

@@ -72,7 +72,8 @@ public:
     engine::Object& player() { return *ctx().findWithTag(game::InteractionRaycast::kPlayerTag); }
     game::InteractionRaycast& hub() { return *player().get<game::InteractionRaycast>(); }
     game::PlayerMovement& body() { return *player().get<game::PlayerMovement>(); }
-    engine::Object& camera() { return *player().findChild(content::controls::kCameraName); }
+    /// The player's camera, found by name: a death drops it away from the player for a while.
+    engine::Object& camera() { return *ctx().find(content::controls::kCameraName); }
     /// An on-screen control by name, shown or hidden.
     engine::Object* control(const char* name) {
         for (engine::Object* o : ctx().objects())
