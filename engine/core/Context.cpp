@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 constexpr double kMaxRealDelta = 1.0 / 3.0;
 constexpr double kFixedStep = 0.02;
+static_assert(Context::maxScaledDelta() / kFixedStep <= 100, "a frame's physics steps stay bounded");
 constexpr double kStepSlack = 1e-9;
 constexpr int kUnloadRounds = 8;
 
@@ -79,7 +80,8 @@ void Context::step(double realDelta) {
     if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
     realDelta_ = std::min(realDelta, kMaxRealDelta);
     timeScale_ = pendingTimeScale_;
-    delta_ = realDelta_ * static_cast<double>(timeScale_);
+    // An absurd time scale loses the rest of its delta rather than hanging the frame in fixed steps.
+    delta_ = std::min(realDelta_ * static_cast<double>(timeScale_), maxScaledDelta());
     time_ += delta_;
     realTime_ += realDelta_;
     ++frameCount_;
@@ -200,7 +202,7 @@ Object* Context::create(std::string name, Object* parent) {
 void Context::registerComponent(Component* c) { components_.push_back(c); }
 
 void Context::runCreation(Component* c) {
-    if (c->created_ || c->dead_) return;
+    if (c->created_ || c->dead_ || c->dying_) return;
     c->created_ = true;
     c->onCreate();
     if (c->dead_) return;
@@ -208,7 +210,8 @@ void Context::runCreation(Component* c) {
 }
 
 void Context::refreshLiveness(Component* c) {
-    const bool should = c->created_ && c->enabled_ && !c->dead_ && c->object_->activeInHierarchy_ && !c->object_->dead_;
+    const bool should = c->created_ && c->enabled_ && !c->dead_ && !c->dying_ && c->object_->activeInHierarchy_ &&
+                        !c->object_->dead_;
     if (should == c->live_) return;
     if (should)
         componentBecameLive(c);
@@ -244,17 +247,14 @@ void Context::activationChanged(Object* o) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
         if (c->dead_) continue;
-        if (now) {
-            if (!c->created_)
-                runCreation(c);
-            else
-                refreshLiveness(c);
-        } else {
+        if (now && !c->created_)
+            runCreation(c);
+        else
             refreshLiveness(c);
-            scheduler_->stopAll(c);
-        }
+        // A notice that destroyed the object, or switched it back, has already walked the rest itself.
+        if (o->dead_ || o->activeInHierarchy_ != now) return;
+        if (!now) scheduler_->stopAll(c);
         if (!c->dead_) c->onObjectChanged();
-        if (o->dead_) return;
     }
     for (Object* c : std::vector<Object*>(o->children_)) {
         if (o->dead_) return;
@@ -295,18 +295,15 @@ void Context::killObjects(const std::vector<Object*>& objects, const std::vector
     // Notices run with Refs still valid, so handlers can read what is going away.
     for (Component* c : order)
         if (c->live_ && !c->dead_) componentStoppedLive(c);
+    // A component destroyed on its own whose notice destroys its object finishes its own destroy.
     for (Component* c : order)
-        if (c->created_ && !c->dead_) c->onDestroy();
+        if (c->created_ && !c->dead_ && !c->dying_) c->onDestroy();
     for (Object* o : objects) {
         o->anchor_->target = nullptr;
         // By index: a notice may have added components to the dying object.
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
-            if (c->dead_) continue;
-            c->dead_ = true;
-            c->anchor_->target = nullptr;
-            scheduler_->stopAll(c);
-            c->onRelease();
+            if (!c->dead_ && !c->dying_) killComponent(c);
         }
     }
     ++transformEpoch_;
@@ -314,18 +311,20 @@ void Context::killObjects(const std::vector<Object*>& objects, const std::vector
 }
 
 void Context::destroy(Component* c) {
-    if (!c || c->dead_) return;
-    c->dead_ = true;
-    if (c->live_) {
-        c->live_ = false;
-        ++c->startToken_;
-        c->onDisable();
-    }
+    if (!c || c->dead_ || c->dying_) return;
+    // Alive through its own notices, as when its whole object goes: what they start is stopped at its death.
+    c->dying_ = true;
+    if (c->live_) componentStoppedLive(c);
     if (c->created_) c->onDestroy();
+    killComponent(c);
+    deadPending_ = true;
+}
+
+void Context::killComponent(Component* c) {
+    c->dead_ = true;
     c->anchor_->target = nullptr;
     scheduler_->stopAll(c);
     c->onRelease();
-    deadPending_ = true;
 }
 
 void Context::destroy(Object* object, double delay) {
@@ -472,10 +471,11 @@ Object* Context::instantiate(const std::string& name, Vec3 position, Quat rotati
                 o->activeInHierarchy_ = o->activeSelf_ && parentActive;
             }
             for (Object* o : subtree) {
-                if (o->dead_ || !o->activeInHierarchy_) continue;
+                // Re-checked before each component: a creation notice may switch its own object off, and its
+                // later components then wait for the object's next activation.
                 for (size_t i = 0; i < o->components_.size(); ++i) {
+                    if (o->dead_ || !o->activeInHierarchy_) break;
                     runCreation(o->components_[i].get());
-                    if (o->dead_) break;
                 }
             }
         }
@@ -589,16 +589,12 @@ uint64_t Context::stateHash() const {
     for (const Object* o : objects_) {
         if (o->dead_) continue;
         mix(h, o->creationIndex_);
+        mix(h, o->parent_ ? o->parent_->creationIndex_ : 0);
         const Transform& t = o->transform_;
-        Vec3 p = t.localPosition();
-        Quat q = t.localRotation();
-        mixFloat(h, p.x);
-        mixFloat(h, p.y);
-        mixFloat(h, p.z);
-        mixFloat(h, q.x);
-        mixFloat(h, q.y);
-        mixFloat(h, q.z);
-        mixFloat(h, q.w);
+        const Vec3 p = t.localPosition();
+        const Quat q = t.localRotation();
+        const Vec3 s = t.localScale();
+        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}) mixFloat(h, f);
         mix(h, o->activeSelf_ ? 1 : 0);
     }
     mixDouble(h, time_);

@@ -113,9 +113,12 @@ public:
     // ---- time ----
     /// The last value written (the last writer wins); frame deltas follow it from the next frame on.
     float timeScale() const { return pendingTimeScale_; }
-    /// Takes effect from the next frame; a negative or non-finite value is refused with a warning.
+    /// Takes effect from the next frame; a negative or non-finite value is refused with a warning. Any finite
+    /// scale is accepted, but a frame's scaled delta is capped at maxScaledDelta() and the rest is dropped.
     void setTimeScale(float scale);
-    /// Scaled frame delta; the fixed delta inside phase 2.
+    /// The most scaled time one frame advances (2 s, so at most 100 physics steps): no time scale hangs a frame.
+    static constexpr double maxScaledDelta() { return 2.0; }
+    /// Scaled frame delta (real delta x time scale, at most maxScaledDelta()); the fixed delta inside phase 2.
     float deltaTime() const;
     float realDeltaTime() const { return static_cast<float>(realDelta_); }
     double time() const { return time_; }
@@ -198,7 +201,8 @@ public:
     /// forgets them. False when more moved than it keeps: then treat every object as moved.
     bool takeMovedObjects(std::vector<Ref<Object>>& out);
     uint64_t nextCreationIndex() { return ++creationCounter_; }
-    /// Transforms, clocks, the generator and every facility's state.
+    /// Transforms (local position, rotation, scale, parent), activation, clocks, the generator and every
+    /// facility's state.
     uint64_t stateHash() const;
 
     Scheduler& scheduler() { return *scheduler_; }
@@ -225,6 +229,8 @@ private:
     /// Kills live objects: switched-off notices, then destroyed notices, both in the order of `order`; then
     /// every component of them is released. The objects it killed are appended to `killed` when given.
     void killObjects(const std::vector<Object*>& objects, const std::vector<Component*>& order);
+    /// The end of a destroy, after the notices: dead, Refs read none, sequences stopped, released.
+    void killComponent(Component* c);
     void destroyCollect(Object* object, std::vector<Object*>* killed);
     void freeDead();
     /// Frees these dead objects (and their components) now.

@@ -171,6 +171,8 @@ private:
     bool live_ = false;
     bool started_ = false;
     bool dead_ = false;
+    /// Inside a destroy of this component alone, before dead_: its notices run with it still alive.
+    bool dying_ = false;
     std::map<std::string, Operation> operations_;
     std::vector<std::shared_ptr<detail::SequenceRecord>> sequences_;
     int pendingInvokes_ = 0;

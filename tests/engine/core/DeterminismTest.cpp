@@ -46,3 +46,25 @@ TEST(Determinism, SameSeedAndDeltasReproduceTheRunFrameByFrame) {
     EXPECT_EQ(run(7), run(7));
     EXPECT_NE(run(7).back(), run(8).back());
 }
+
+TEST(Determinism, StateHashSeesScaleAndParent) {
+    Fixture f;
+    Object* a = nullptr;
+    Object* b = nullptr;
+    f.build([&](Context& ctx) {
+        a = ctx.create("a");
+        b = ctx.create("b");
+    });
+    f.step();
+    const uint64_t start = f.ctx().stateHash();
+    // Both objects sit at the origin unrotated, so a re-parent keeps every local value.
+    b->setParent(a, false);
+    const uint64_t parented = f.ctx().stateHash();
+    EXPECT_NE(parented, start);
+    b->transform().setLocalScale({2, 1, 1});
+    EXPECT_NE(f.ctx().stateHash(), parented);
+    b->transform().setLocalScale({1, 1, 1});
+    EXPECT_EQ(f.ctx().stateHash(), parented);
+    b->setParent(nullptr, false);
+    EXPECT_EQ(f.ctx().stateHash(), start);
+}

@@ -443,3 +443,195 @@ TEST(Lifecycle, FirstFrameQueueFollowsLivenessAndDrainsWhatJoinsDuringIt) {
     EXPECT_EQ(j, (Journal{"a.start", "c.start", "d.enable", "b.start", "d.start", "a.update", "b.update", "c.update",
                           "d.update"}));
 }
+
+namespace {
+// How an object with two recorders first becomes active at run time.
+enum class FirstActivation { Instantiate, SwitchOn };
+}  // namespace
+
+class SelfDeactivationAtCreation : public ::testing::TestWithParam<FirstActivation> {};
+
+TEST_P(SelfDeactivationAtCreation, LaterComponentsWaitForTheNextActivation) {
+    Journal j;  // outlives the fixture, whose shutdown still writes to it
+    Fixture f;
+    auto fill = [&](Object* o) {
+        auto* first = o->add<Recorder>(j, "first");
+        first->onCreateHook = [](Recorder& self) { self.object().setActive(false); };
+        o->add<Recorder>(j, "second");
+    };
+    Object* o = nullptr;
+    if (GetParam() == FirstActivation::Instantiate) {
+        f.ctx().registerTemplate("shy", [&](Context& ctx) {
+            Object* root = ctx.create("shy");
+            fill(root);
+            return root;
+        });
+        // Instantiate returns the root whether or not it stayed active.
+        o = f.ctx().instantiate("shy", {}, Quat::identity());
+    } else {
+        f.build([&](Context& ctx) {
+            o = ctx.create("shy");
+            o->setActive(false);
+            fill(o);
+        });
+        o->setActive(true);
+    }
+    ASSERT_NE(o, nullptr);
+    EXPECT_FALSE(o->activeInHierarchy());
+    EXPECT_EQ(j, (Journal{"first.create"}));
+    f.step();
+    EXPECT_EQ(j, (Journal{"first.create"}));
+
+    o->setActive(true);
+    EXPECT_EQ(j, (Journal{"first.create", "first.enable", "second.create", "second.enable"}));
+    f.step();
+    EXPECT_EQ(j, (Journal{"first.create", "first.enable", "second.create", "second.enable", "first.start",
+                          "second.start", "first.update", "second.update"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SelfDeactivationAtCreation,
+                         ::testing::Values(FirstActivation::Instantiate, FirstActivation::SwitchOn),
+                         [](const auto& info) { return info.param == FirstActivation::Instantiate ? "Instantiate" : "SwitchOn"; });
+
+TEST(Lifecycle, SwitchedOffNoticeThatSwitchesTheObjectBackOnLeavesTheRestRunning) {
+    Journal j;  // outlives the fixture, whose shutdown still writes to it
+    Fixture f;
+    struct Relighter : Behaviour {
+        const char* className() const override { return "Relighter"; }
+        void onDisable() override { object().setActive(true); }
+    };
+    Recorder* second = nullptr;
+    Object* o = nullptr;
+    f.build([&](Context& ctx) {
+        o = ctx.create("o");
+        o->add<Relighter>();
+        second = o->add<Recorder>(j, "second");
+    });
+    f.step();
+    struct Waiter : Behaviour {
+        const char* className() const override { return "Waiter"; }
+        Task wait() {
+            co_await nextFrame();
+            co_await nextFrame();
+            resumed = true;
+        }
+        bool resumed = false;
+    };
+    auto* waiter = o->add<Waiter>();
+    waiter->startSequence(waiter->wait());
+    j.clear();
+    o->setActive(false);
+    EXPECT_TRUE(o->activeInHierarchy());
+    EXPECT_TRUE(second->isLive());
+    EXPECT_TRUE(j.empty()) << j.front();
+    f.steps(3);
+    EXPECT_TRUE(waiter->resumed);  // its sequence was not stopped by the walk that was undone
+}
+
+namespace {
+// Starts a sequence and a delayed call from its own switched-off and destroyed notices.
+class Farewell : public Behaviour {
+public:
+    explicit Farewell(Journal& j) : journal_(j) {}
+    const char* className() const override { return "Farewell"; }
+    void onCreate() override { registerOperation("late", [this] { journal_.push_back("late call"); }); }
+    void onDisable() override { farewell("disable"); }
+    void onDestroy() override { farewell("destroy"); }
+
+private:
+    void farewell(const std::string& notice) {
+        journal_.push_back(notice + (refAs<Farewell>() ? " alive" : " dead"));
+        startSequence(say(notice));
+        invoke("late", 0);
+    }
+    Task say(std::string notice) {
+        journal_.push_back(notice + " sequence");
+        co_await nextFrame();
+        journal_.push_back(notice + " sequence resumed");
+    }
+    Journal& journal_;
+};
+}  // namespace
+
+class DestroyingOneComponent : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DestroyingOneComponent, StaysAliveThroughItsOwnNoticesOnBothPaths) {
+    const bool wholeObject = GetParam();
+    Journal j;  // outlives the fixture, whose shutdown still writes to it
+    Fixture f;
+    Farewell* fw = nullptr;
+    Object* o = nullptr;
+    f.build([&](Context& ctx) {
+        o = ctx.create("o");
+        fw = o->add<Farewell>(j);
+    });
+    f.step();
+    Ref<Farewell> ref(fw);
+    if (wholeObject)
+        f.ctx().destroy(o);
+    else
+        f.ctx().destroy(fw);
+    EXPECT_EQ(j, (Journal{"disable alive", "disable sequence", "destroy alive", "destroy sequence"}));
+    EXPECT_FALSE(ref);
+    f.steps(3);  // what the notices started ended with the component
+    EXPECT_EQ(j.size(), 4u);
+    EXPECT_EQ(f.log().count(LogLevel::Warning), 0) << f.logText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DestroyingOneComponent, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "WholeObject" : "ComponentAlone"; });
+
+TEST(Lifecycle, ComponentDestroyedAloneWhoseNoticeDestroysItsObjectGetsEachNoticeOnce) {
+    Journal j;  // outlives the fixture, whose shutdown still writes to it
+    Fixture f;
+    Recorder* doomed = nullptr;
+    Object* o = nullptr;
+    f.build([&](Context& ctx) {
+        o = ctx.create("o");
+        doomed = o->add<Recorder>(j, "doomed");
+        o->add<Recorder>(j, "sibling");
+    });
+    struct DestroysOwner : Behaviour {
+        const char* className() const override { return "DestroysOwner"; }
+        void onDisable() override {
+            context().destroy(&object());
+            context().destroy(this);  // already under way: nothing
+        }
+    };
+    auto* trigger = o->add<DestroysOwner>();
+    f.step();
+    j.clear();
+    f.ctx().destroy(trigger);
+    EXPECT_FALSE(o->alive());
+    EXPECT_FALSE(doomed->alive());
+    EXPECT_EQ(j, (Journal{"doomed.disable", "sibling.disable", "doomed.destroy", "sibling.destroy"}));
+    f.step();
+    EXPECT_TRUE(f.ctx().objects().empty());
+}
+
+TEST(Lifecycle, AbsurdTimeScaleStillEndsTheFrameWithBoundedPhysicsSteps) {
+    Fixture f;
+    struct StepCounter : Behaviour {
+        const char* className() const override { return "StepCounter"; }
+        void onPhysicsStep() override { ++steps; }
+        int steps = 0;
+    };
+    StepCounter* counter = nullptr;
+    f.build([&](Context& ctx) { counter = ctx.create("o")->add<StepCounter>(); });
+    f.step();
+    const int maxSteps = static_cast<int>(std::lround(Context::maxScaledDelta() / Context::fixedDeltaTime()));
+    for (float scale : {1e7f, 1e16f, 3e38f}) {
+        f.ctx().setTimeScale(scale);
+        const double before = f.ctx().time();
+        counter->steps = 0;
+        f.step(1.0 / 3.0);
+        EXPECT_NEAR(counter->steps, maxSteps, 1) << scale;
+        EXPECT_DOUBLE_EQ(f.ctx().time() - before, Context::maxScaledDelta()) << scale;
+        EXPECT_FLOAT_EQ(f.ctx().deltaTime(), static_cast<float>(Context::maxScaledDelta())) << scale;
+    }
+    // An ordinary scale loses nothing.
+    f.ctx().setTimeScale(3);
+    counter->steps = 0;
+    f.step(0.2);
+    EXPECT_NEAR(counter->steps, 30, 1);
+}
