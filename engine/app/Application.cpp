@@ -173,6 +173,10 @@ Application::Application(AppOptions options, std::string settingsDirectory) : op
     c.echoLog = true;
     context_ = std::make_unique<Context>(std::move(c));
     context_->log().info(format("Seed {0}", context_->options().seed));
+    if (context_->options().settingsDirectory.empty())
+        context_->log().warning(
+            "Settings: no settings directory (neither HOME nor XDG_CONFIG_HOME is set); the settings live in memory "
+            "only for this run");
     const auto& known = knownEngineSettings();
     for (const auto& [name, value] : options_.engineSettings) {
         const bool isKnown = std::any_of(known.begin(), known.end(), [&](const EngineSettingInfo& s) { return name == s.name; });

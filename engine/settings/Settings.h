@@ -17,9 +17,12 @@ namespace engine {
 class Settings : public System {
 public:
     /// Loads from ctx.options().settingsDirectory; an empty directory keeps the settings in memory only.
-    /// A missing file gives defaults and one info line. A damaged file (unreadable, over 1 MiB, not JSON, not an
-    /// object, a member not of the shape above) gives defaults and one warning, and is renamed to
-    /// settings.json.corrupt-<n> (first free n) so that no save overwrites it.
+    /// A missing file gives defaults and one info line. A damaged file (over 1 MiB, not JSON, not an object, a
+    /// member not of the shape above) gives defaults and one warning, and is renamed to
+    /// settings.json.corrupt-<n> (first free n) so that no save overwrites it. One member whose number is out
+    /// of its type's range (beyond the double range, or an int beyond 32 bits) reads as absent; the rest load.
+    /// A file that cannot be read (no permission) gives defaults and one warning, stays as it is, and every
+    /// save is refused.
     explicit Settings(Context& ctx);
 
     /// The stored value, or fallback when the key is absent or holds another type.
@@ -31,15 +34,17 @@ public:
     /// True when the key holds a value of any type.
     bool has(std::string_view key) const;
 
-    /// Visible to every read at once; written only by save(). A set may change the key's type.
+    /// Visible to every read at once; written only by save(). A set may change the key's type. A key or string
+    /// that is not valid UTF-8 is refused with a warning; the old value stays.
     void setString(std::string_view key, std::string_view value);
     /// A non-finite value is refused with a warning; the old value stays.
     void setFloat(std::string_view key, float value);
     void setInt(std::string_view key, int value);
 
-    /// Writes every value: a temporary file in the same directory (made when missing), flushed and synced,
-    /// renamed over the old file, then the directory synced. False on failure, with an error logged; the old
-    /// file and the values in memory stay. In memory only it does nothing and returns true.
+    /// Writes every value: a temporary file of its own (a unique name) in the same directory (made when missing),
+    /// flushed and synced, renamed over the old file, then the directory synced. Refused when the text would be
+    /// over kMaxFileBytes, which a load would not read. False on failure, with an error logged; the old file
+    /// and the values in memory stay. In memory only it does nothing and returns true.
     bool save();
 
     /// The settings file, or empty when in memory only.
@@ -49,7 +54,7 @@ public:
     /// $XDG_CONFIG_HOME/hollowmaw, else ~/.config/hollowmaw; empty when none of these is known.
     static std::string defaultDirectory();
 
-    /// Files larger than this are treated as damaged.
+    /// Files larger than this are treated as damaged, and saves that would write more are refused.
     static constexpr size_t kMaxFileBytes = 1u << 20;
 
 private:
@@ -60,12 +65,16 @@ private:
     std::optional<std::string> moveAside();
     std::string serialise() const;
     bool fail(const std::string& what);
+    /// False, with a warning, for a key that is not valid UTF-8.
+    bool acceptKey(std::string_view key);
 
     std::string directory_;
     std::string path_;
     std::map<std::string, Value, std::less<>> values_;
     /// A damaged file could not be moved aside: saves are refused until it can.
     bool asidePending_ = false;
+    /// Why the file could not be read at load; while set, saves are refused so that it is not overwritten.
+    std::string unreadable_;
 };
 
 }  // namespace engine

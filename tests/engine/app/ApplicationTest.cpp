@@ -89,23 +89,26 @@ AppOptions run(std::vector<std::string> args) {
     return o;
 }
 
+// A settings directory that is never written: these runs make no save.
+const std::string kUnusedDir = "/nonexistent/hollowmaw-settings";
+
 TEST(Application, RunsExactlyTheFramesAskedForAndNoneForZero) {
     for (int frames : {0, 1, 5}) {
-        Application app(run({"--seed", "1", "--frames", std::to_string(frames)}), "");
+        Application app(run({"--seed", "1", "--frames", std::to_string(frames)}), kUnusedDir);
         EXPECT_EQ(app.runHeadless(), 0);
         EXPECT_EQ(app.context().frameCount(), static_cast<uint64_t>(frames));
     }
 }
 
 TEST(Application, StopsEarlyWhenQuitIsRequested) {
-    Application app(run({"--seed", "1", "--frames", "50"}), "");
+    Application app(run({"--seed", "1", "--frames", "50"}), kUnusedDir);
     app.context().requestQuit();
     app.runHeadless();
     EXPECT_EQ(app.context().frameCount(), 1u);
 }
 
 TEST(Application, WarnsOfAnUnknownEngineSettingOnly) {
-    Application app(run({"--seed", "1", "--set", "ads=offline", "--set", "weblinks=record", "--set", "adds=simulated"}), "");
+    Application app(run({"--seed", "1", "--set", "ads=offline", "--set", "weblinks=record", "--set", "adds=simulated"}), kUnusedDir);
     const Log& log = app.context().log();
     EXPECT_EQ(log.count(LogLevel::Warning), 1);
     EXPECT_TRUE(log.has(LogLevel::Warning,
@@ -114,3 +117,15 @@ TEST(Application, WarnsOfAnUnknownEngineSettingOnly) {
 }
 
 }  // namespace
+
+TEST(Application, WarnsWhenTheSettingsCanOnlyLiveInMemory) {
+    Application app(run({"--seed", "1"}), "");
+    const Log& log = app.context().log();
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.has(LogLevel::Warning,
+                        "Settings: no settings directory (neither HOME nor XDG_CONFIG_HOME is set); the settings live "
+                        "in memory only for this run"));
+    Application given(run({"--seed", "1", "--settings-dir", "/tmp/elsewhere"}), "");
+    EXPECT_EQ(given.context().log().count(LogLevel::Warning), 0);
+    EXPECT_EQ(given.context().options().settingsDirectory, "/tmp/elsewhere");
+}

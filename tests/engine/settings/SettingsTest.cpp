@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <climits>
@@ -12,6 +15,8 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "engine/settings/Settings.h"
 #include "tests/support/Fixture.h"
@@ -64,6 +69,31 @@ std::string keyOf(char prefix, size_t i) {
     std::string k(1, prefix);
     k.append(std::to_string(i));
     return k;
+}
+
+// The temporary files a save leaves in the directory (none, once it is done).
+std::vector<std::string> tempFiles(const TempDir& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("settings.json.tmp", 0) == 0) out.push_back(e.path().filename().string());
+    return out;
+}
+
+// Runs body on a thread without the capabilities that let a privileged user ignore file permissions
+// (capabilities belong to a thread), so permission cases bind under root too. False when they cannot be dropped.
+bool withoutPermissionOverride(const std::function<void()>& body) {
+    bool dropped = false;
+    std::thread t([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+        if (::syscall(SYS_capget, &header, data) != 0) return;
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) data[cap / 32].effective &= ~(1u << (cap % 32));
+        if (::syscall(SYS_capset, &header, data) != 0) return;
+        dropped = true;
+        body();
+    });
+    t.join();
+    return dropped;
 }
 
 FixtureOptions inDir(const std::string& dir) {
@@ -151,7 +181,7 @@ TEST(Settings, OnlySaveWritesAndAFreshRunReadsItBack) {
     EXPECT_EQ(s.getString("TargetScene"), "Level02");
     EXPECT_EQ(s.getInt("Slot"), 1);
     EXPECT_EQ(f.log().lines().size(), 0u) << f.logText();
-    EXPECT_FALSE(fs::exists(dir.file("settings.json.tmp")));
+    EXPECT_TRUE(tempFiles(dir).empty());
 }
 
 TEST(Settings, ValuesRoundTripBitForBit) {
@@ -201,13 +231,15 @@ TEST(Settings, DamagedFilesGiveDefaultsAndAreKeptAside) {
         {"untyped value", R"({"CameraSensitivity": 0.5})"},
         {"float tag with text", R"({"CameraSensitivity": {"float": "0.5"}})"},
         {"int tag with fraction", R"({"Slot": {"int": 1.5}})"},
-        {"int tag out of range", R"({"Slot": {"int": 4294967296}})"},
         {"string tag with number", R"({"TargetScene": {"string": 4}})"},
         {"unknown tag", R"({"Slot": {"colour": 1}})"},
         {"two tags", R"({"Slot": {"int": 1, "float": 2.0}})"},
         {"NaN text", R"({"CameraSensitivity": {"float": NaN}})"},
         {"Infinity text", R"({"CameraSensitivity": {"float": Infinity}})"},
-        {"overflowing exponent", R"({"CameraSensitivity": {"float": 1e999}})"},
+        // Malformed numbers stay malformed, whatever their size.
+        {"leading zero", R"({"CameraSensitivity": {"float": 01e999}})"},
+        {"two points", R"({"CameraSensitivity": {"float": 1e999.5}})"},
+        {"bare exponent", R"({"CameraSensitivity": {"float": 1e}})"},
         {"huge", R"({"TargetScene": {"string": ")" + std::string(Settings::kMaxFileBytes, 'x') + "\"}}"},
     };
     for (const auto& c : cases) {
@@ -245,17 +277,36 @@ TEST(Settings, DamagedFileTakesTheFirstFreeAsideName) {
     EXPECT_EQ(readFile(dir.file("settings.json.corrupt-3")), "oldest");
 }
 
-TEST(Settings, FloatOutsideFloatRangeReadsAsAbsent) {
-    TempDir dir;
-    writeFile(dir.file("settings.json"), R"({"Big": {"float": 1e39}, "Ok": {"float": 2}, "Whole": {"int": -7}})");
-    Fixture f(inDir(dir.path()));
-    auto& s = f.ctx().system<Settings>();
-    EXPECT_FALSE(s.has("Big"));
-    EXPECT_EQ(s.getFloat("Big", 1.0f), 1.0f);
-    EXPECT_EQ(s.getFloat("Ok"), 2.0f);
-    EXPECT_EQ(s.getInt("Whole"), -7);
-    EXPECT_EQ(f.log().count(LogLevel::Warning), 0) << f.logText();
-    EXPECT_TRUE(fs::exists(dir.file("settings.json")));
+TEST(Settings, OneValueOutOfRangeReadsAsAbsentAndTheOthersLoad) {
+    std::string hugeDigits(401, '0');
+    hugeDigits[0] = '1';
+    const std::string cases[] = {
+        // Floats beyond the float range, and beyond the double range that the parser itself refuses.
+        R"({"float": 1e39})", R"({"float": 1e400})", R"({"float": -1e400})", R"({"float": 1.5E+999})",
+        R"({"float": 0.0000001e400})", R"({"float": 1e99999999999999999999})",
+        std::string("{\"float\": ") + hugeDigits + "}",
+        // Ints beyond 32 bits, beyond 64 bits, and beyond the double range.
+        R"({"int": 4294967296})", R"({"int": -2147483649})", R"({"int": 99999999999999999999})",
+        std::string("{\"int\": -") + hugeDigits + "}", R"({"int": 1e400})",
+    };
+    for (const std::string& big : cases) {
+        SCOPED_TRACE(big);
+        TempDir dir;
+        const std::string text = std::string(R"({"Big": )") + big +
+                                 R"(, "Ok": {"float": 2}, "Tiny": {"float": 1e-400}, "Whole": {"int": -7}, "Text": {"string": "1e999"}})";
+        writeFile(dir.file("settings.json"), text);
+        Fixture f(inDir(dir.path()));
+        auto& s = f.ctx().system<Settings>();
+        EXPECT_FALSE(s.has("Big"));
+        EXPECT_EQ(s.getFloat("Big", 1.0f), 1.0f);
+        EXPECT_EQ(s.getInt("Big", 3), 3);
+        EXPECT_EQ(s.getFloat("Ok"), 2.0f);
+        EXPECT_EQ(s.getFloat("Tiny", 5.0f), 0.0f);  // below the smallest double: zero, not out of range
+        EXPECT_EQ(s.getInt("Whole"), -7);
+        EXPECT_EQ(s.getString("Text"), "1e999");
+        EXPECT_EQ(f.log().lines().size(), 0u) << f.logText();
+        EXPECT_EQ(readFile(dir.file("settings.json")), text);
+    }
 }
 
 TEST(Settings, SaveThatCannotReplaceTheTargetKeepsValuesAndCleansUp) {
@@ -270,7 +321,7 @@ TEST(Settings, SaveThatCannotReplaceTheTargetKeepsValuesAndCleansUp) {
     EXPECT_EQ(f.log().count(LogLevel::Error), 1) << f.logText();
     EXPECT_EQ(s.getFloat("CameraSensitivity"), 0.4f);
     EXPECT_TRUE(fs::is_directory(dir.file("settings.json/keep")));
-    EXPECT_FALSE(fs::exists(dir.file("settings.json.tmp")));
+    EXPECT_TRUE(tempFiles(dir).empty());
 }
 
 TEST(Settings, SaveInterruptedBeforeTheRenameLeavesTheOldFileWhole) {
@@ -278,7 +329,8 @@ TEST(Settings, SaveInterruptedBeforeTheRenameLeavesTheOldFileWhole) {
     savedRun(dir.path(), [](Settings& s) { s.setFloat("CameraSensitivity", 0.25f); });
     const auto before = readFile(dir.file("settings.json"));
     // A run that died after writing half its temporary file and before renaming it.
-    writeFile(dir.file("settings.json.tmp"), R"({"CameraSensitivity": {"flo)");
+    const std::string stale = R"({"CameraSensitivity": {"flo)";
+    writeFile(dir.file("settings.json.tmp-dead01"), stale);
     {
         Fixture f(inDir(dir.path()));
         auto& s = f.ctx().system<Settings>();
@@ -287,7 +339,9 @@ TEST(Settings, SaveInterruptedBeforeTheRenameLeavesTheOldFileWhole) {
         EXPECT_EQ(readFile(dir.file("settings.json")), before);
         s.setFloat("CameraSensitivity", 0.5f);
         ASSERT_TRUE(s.save()) << f.logText();
-        EXPECT_FALSE(fs::exists(dir.file("settings.json.tmp")));
+        // Another copy's temporary file is never touched; this save leaves none of its own.
+        EXPECT_EQ(tempFiles(dir), std::vector<std::string>{"settings.json.tmp-dead01"});
+        EXPECT_EQ(readFile(dir.file("settings.json.tmp-dead01")), stale);
     }
     Fixture f(inDir(dir.path()));
     EXPECT_EQ(f.ctx().system<Settings>().getFloat("CameraSensitivity"), 0.5f);
@@ -309,18 +363,141 @@ TEST(Settings, UnwritableDirectoryLogsAnErrorAndKeepsValues) {
 }
 
 TEST(Settings, ReadOnlyDirectoryKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind a privileged user";
     TempDir dir;
     savedRun(dir.path(), [](Settings& s) { s.setInt("Slot", 1); });
     const auto before = readFile(dir.file("settings.json"));
     ::chmod(dir.path().c_str(), 0555);
+    const bool ran = withoutPermissionOverride([&] {
+        Fixture f(inDir(dir.path()));
+        auto& s = f.ctx().system<Settings>();
+        EXPECT_EQ(s.getInt("Slot"), 1);
+        s.setInt("Slot", 2);
+        EXPECT_FALSE(s.save());
+        EXPECT_EQ(f.log().count(LogLevel::Error), 1) << f.logText();
+        EXPECT_EQ(s.getInt("Slot"), 2);
+    });
+    if (!ran) GTEST_SKIP() << "this thread cannot give up its permission override";
+    EXPECT_EQ(readFile(dir.file("settings.json")), before);
+}
+
+TEST(Settings, UnreadableFileIsKeptAndSavesAreRefused) {
+    TempDir dir;
+    savedRun(dir.path(), [](Settings& s) { s.setInt("Slot", 1); });
+    const std::string path = dir.file("settings.json");
+    const auto before = readFile(path);
+    ::chmod(path.c_str(), 0);
+    const bool ran = withoutPermissionOverride([&] {
+        Fixture f(inDir(dir.path()));
+        auto& s = f.ctx().system<Settings>();
+        EXPECT_FALSE(s.has("Slot"));
+        EXPECT_TRUE(f.hasLog(LogLevel::Warning, std::string("Settings: cannot read ") + path +
+                                                    " (Permission denied); using defaults, keeping the file as it is "
+                                                    "and refusing to save over it"))
+            << f.logText();
+        s.setInt("Slot", 2);
+        EXPECT_FALSE(s.save());
+        EXPECT_TRUE(f.hasLog(LogLevel::Error, std::string("Settings: could not save ") + path +
+                                                  ": the file there could not be read (Permission denied), so it is "
+                                                  "kept as it is"))
+            << f.logText();
+        EXPECT_EQ(s.getInt("Slot"), 2);
+    });
+    if (!ran) GTEST_SKIP() << "this thread cannot give up its permission override";
+    ::chmod(path.c_str(), 0644);
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+    EXPECT_TRUE(tempFiles(dir).empty());
+}
+
+TEST(Settings, SaveTheLoadCouldNotReadIsRefusedAndTheOldFileStays) {
+    TempDir dir;
+    // The size of a file holding one empty string, to reach the load limit exactly.
+    savedRun(dir.path(), [](Settings& s) { s.setString("Big", ""); });
+    const size_t overhead = static_cast<size_t>(fs::file_size(dir.file("settings.json")));
+    {
+        Fixture f(inDir(dir.path()));
+        auto& s = f.ctx().system<Settings>();
+        s.setString("Big", std::string(Settings::kMaxFileBytes - overhead, 'x'));
+        ASSERT_TRUE(s.save()) << f.logText();
+        EXPECT_EQ(fs::file_size(dir.file("settings.json")), Settings::kMaxFileBytes);
+    }
+    const auto before = readFile(dir.file("settings.json"));
+    {
+        Fixture f(inDir(dir.path()));
+        auto& s = f.ctx().system<Settings>();
+        EXPECT_EQ(s.getString("Big").size(), Settings::kMaxFileBytes - overhead);
+        EXPECT_EQ(f.log().lines().size(), 0u) << f.logText();
+        s.setString("Big", std::string(Settings::kMaxFileBytes - overhead + 1, 'x'));
+        EXPECT_FALSE(s.save());
+        EXPECT_TRUE(f.hasLog(LogLevel::Error, std::string("Settings: could not save ") + dir.file("settings.json") +
+                                                  ": the settings take 1048577 bytes, more than the 1 MiB a load reads"))
+            << f.logText();
+    }
+    EXPECT_EQ(readFile(dir.file("settings.json")), before);
+    EXPECT_TRUE(tempFiles(dir).empty());
+}
+
+TEST(Settings, TwoCopiesSavingAtOnceNeverMixAFile) {
+    TempDir dir;
+    constexpr int kKeys = 400;
+    constexpr int kSaves = 40;
+    // Both copies write the same keys with values of the same length, so a mixed file would still parse.
+    auto copy = [&](int id, bool& allSaved) {
+        engine::ContextOptions o;
+        o.settingsDirectory = dir.path();
+        engine::Context ctx(o);
+        auto& s = ctx.system<Settings>();
+        allSaved = true;
+        for (int n = 0; n < kSaves; ++n) {
+            for (int k = 0; k < kKeys; ++k) s.setInt(keyOf('k', static_cast<size_t>(k)), id * 1000 + n % 10);
+            allSaved = s.save() && allSaved;
+        }
+    };
+    bool saved1 = false, saved2 = false;
+    std::thread a(copy, 1, std::ref(saved1));
+    std::thread b(copy, 2, std::ref(saved2));
+    a.join();
+    b.join();
+    EXPECT_TRUE(saved1);
+    EXPECT_TRUE(saved2);
     Fixture f(inDir(dir.path()));
     auto& s = f.ctx().system<Settings>();
-    s.setInt("Slot", 2);
-    EXPECT_FALSE(s.save());
-    EXPECT_EQ(f.log().count(LogLevel::Error), 1) << f.logText();
-    EXPECT_EQ(s.getInt("Slot"), 2);
-    EXPECT_EQ(readFile(dir.file("settings.json")), before);
+    EXPECT_EQ(f.log().lines().size(), 0u) << f.logText();
+    const int first = s.getInt("k0", -1);
+    EXPECT_TRUE(first == 1009 || first == 2009) << first;
+    for (int k = 0; k < kKeys; ++k) ASSERT_EQ(s.getInt(keyOf('k', static_cast<size_t>(k)), -1), first) << k;
+    EXPECT_TRUE(tempFiles(dir).empty());
+}
+
+TEST(Settings, TextThatIsNotUtf8IsRefusedWhenSet) {
+    const std::string bad[] = {
+        "\xff",          "caf\xc3",          // a stray byte; a sequence cut short
+        "\xc0\xaf",      "\xe0\x80\xaf",     // overlong forms
+        "\xed\xa0\x80",  "\xf4\x90\x80\x80", // a surrogate; beyond U+10FFFF
+        "a\x80" "b",        "\xe2\x82",          // a lone continuation byte; a three-byte sequence cut short
+    };
+    Fixture f;
+    auto& s = f.ctx().system<Settings>();
+    for (const std::string& text : bad) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        f.log().clear();
+        s.setString("Name", "old");
+        s.setString("Name", text);
+        EXPECT_EQ(s.getString("Name"), "old");
+        EXPECT_TRUE(f.hasLog(LogLevel::Warning, "Settings: refused a string for \"Name\" that is not valid UTF-8"))
+            << f.logText();
+        s.setInt(text, 1);
+        s.setFloat(text, 1);
+        s.setString(text, "v");
+        EXPECT_FALSE(s.has(text));
+        EXPECT_EQ(f.log().count(LogLevel::Warning, "Settings: refused a key that is not valid UTF-8"), 3);
+    }
+    f.log().clear();
+    for (const std::string good : {"caf\xc3\xa9", "\xe2\x82\xac", "\xf0\x9d\x84\x9e", "\xf4\x8f\xbf\xbf", "\x7f"}) {
+        s.setString(good, good);
+        EXPECT_EQ(s.getString(good), good);
+    }
+    EXPECT_EQ(f.log().lines().size(), 0u) << f.logText();
 }
 
 TEST(Settings, SaveMakesAMissingDirectory) {
