@@ -14,7 +14,9 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxUrlLength = 2048;
-constexpr std::string_view kShellCharacters = "'\"`;|&$<>\\(){}^*!";
+// Printable ASCII that cannot stand in an address. The sub-delimiters (& ( ) ! * ' ; $ + , =) can: the launch
+// passes the address as one argument, never through a shell.
+constexpr std::string_view kNotInAddresses = "\"<>\\^`{|}";
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -79,7 +81,7 @@ std::string urlRefusal(std::string_view text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte <= 0x20 || byte == 0x7f) return byte == ' ' ? "whitespace" : "whitespace or control character";
         if (byte >= 0x80) return "non-ASCII character";
-        if (kShellCharacters.find(c) != std::string_view::npos) return format("character '{0}' is not allowed", std::string(1, c));
+        if (kNotInAddresses.find(c) != std::string_view::npos) return format("character '{0}' is not allowed", std::string(1, c));
     }
     size_t schemeLength = 0;
     if (startsWithNoCase(text, "http://"))

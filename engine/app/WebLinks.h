@@ -2,8 +2,9 @@
 // Opening web addresses in the phone's browser, and the record of what was opened.
 //
 // Accepted: "http://" or "https://" (scheme in any case) with a host name or an IP literal, an optional numeric
-// port, and no whitespace, control characters, non-ASCII bytes or shell characters (quotes, backticks,
-// ; | & $ < > \ ( ) { } ^ * !), at most 2048 characters. Anything else is refused with a warning.
+// port, made of the characters an address may hold: no whitespace, control characters or non-ASCII bytes, and
+// none of " < > \ ^ ` { | } (the sub-delimiters & ( ) ! * ' ; $ + , = are fine), at most 2048 characters.
+// Anything else is refused with a warning.
 // Headless (the default, and in tests) an accepted address is only recorded and logged. With the engine setting
 // "weblinks" = "launch" it is also handed to xdg-open, started with an argument vector (no shell) and not waited
 // for; exited children are reaped without blocking on later calls and in phase 12.

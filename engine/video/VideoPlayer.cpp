@@ -15,6 +15,7 @@ void VideoPlayer::setClip(VideoClipRef clip) {
     clip_ = std::move(clip);
     playing_ = false;
     position_ = 0;
+    pendingError_.reset();  // the failed play was of the old clip
 }
 
 void VideoPlayer::play() {
@@ -22,6 +23,7 @@ void VideoPlayer::play() {
     position_ = 0;
     if (clip_ && clip_->playable) {
         playing_ = true;
+        pendingError_.reset();  // an earlier failed play must not answer this one
         return;
     }
     pendingError_ = clip_ ? "clip '" + clip_->name + "' cannot be played" : "no clip to play";

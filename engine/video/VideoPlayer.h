@@ -17,11 +17,12 @@ public:
     const char* className() const override { return "VideoPlayer"; }
 
     const VideoClipRef& clip() const { return clip_; }
-    /// Changing the clip stops the player (position 0, no notice).
+    /// Changing the clip stops the player (position 0, no notice) and drops an error still pending.
     void setClip(VideoClipRef clip);
 
-    /// Starts from 0. With no clip or an unplayable one, the error notice follows in the next phase 8 (never
-    /// inside the call) and the player stays stopped. Nothing while playing or while switched off or inactive.
+    /// Starts from 0 and drops an error still pending from an earlier play. With no clip or an unplayable one,
+    /// the error notice follows in the next phase 8 (never inside the call) and the player stays stopped.
+    /// Nothing while playing or while switched off or inactive.
     void play();
     /// Stops at once, position 0, no notice; a pending error is dropped.
     void stop();

@@ -46,6 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"https://www.example.org:8443/trailer?v=abc#t=10", true},
                       UrlCase{"HTTPS://EXAMPLE.COM/", true}, UrlCase{"http://127.0.0.1/x", true},
                       UrlCase{"http://[::1]:8080/", true}, UrlCase{"https://example.com/a%20b", true},
+                      // Sub-delimiters stand in addresses: query parameters, page names with parentheses.
+                      UrlCase{"https://video.example.com/watch?v=a1B2&t=30s", true},
+                      UrlCase{"https://en.example.org/wiki/Hollow_(film)", true},
+                      UrlCase{"https://example.com/a!b*c'd;e$f+g,h=i", true},
+                      UrlCase{"https://example.com/$(id)", true}, UrlCase{"https://example.com/p@ge:[1]~_-.", true},
                       // Other schemes.
                       UrlCase{"file:///etc/passwd", false}, UrlCase{"javascript:alert(1)", false},
                       UrlCase{"ftp://example.com", false}, UrlCase{"mailto:someone@example.com", false},
@@ -55,12 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"http://?q=1", false}, UrlCase{"http://user@example.com/", false},
                       UrlCase{"http://exa_mple.com/", false}, UrlCase{"http://example.com:port/", false},
                       UrlCase{"http://[::1/", false}, UrlCase{"", false},
-                      // Shell characters.
-                      UrlCase{"https://example.com/;rm -rf ~", false}, UrlCase{"https://example.com/$(id)", false},
-                      UrlCase{"https://example.com/`id`", false}, UrlCase{"https://example.com/a|b", false},
-                      UrlCase{"https://example.com/?a=1&b=2", false}, UrlCase{"https://example.com/'", false},
-                      UrlCase{"https://example.com/\"", false}, UrlCase{"https://example.com/<x>", false},
-                      UrlCase{"https://example.com/a\\b", false},
+                      // Characters that cannot stand in an address.
+                      UrlCase{"https://example.com/;rm -rf ~", false}, UrlCase{"https://example.com/`id`", false},
+                      UrlCase{"https://example.com/a|b", false}, UrlCase{"https://example.com/\"", false},
+                      UrlCase{"https://example.com/<x>", false}, UrlCase{"https://example.com/a\\b", false},
+                      UrlCase{"https://example.com/a^b", false}, UrlCase{"https://example.com/{x}", false},
                       // Whitespace, control characters, non-ASCII.
                       UrlCase{"https://example.com/a b", false}, UrlCase{" https://example.com", false},
                       UrlCase{"https://example.com/\t", false}, UrlCase{"https://example.com/\n--flag", false},
@@ -121,7 +125,8 @@ TEST(WebLinksLaunch, StartsXdgOpenWithTheAddressAsOneArgumentAndReapsIt) {
     Fixture f(launching());
     WebLinks& links = f.ctx().system<WebLinks>();
     ASSERT_TRUE(links.launching());
-    const std::string url = "https://example.com/watch?v=a1#t=5";
+    // Characters a shell would act on reach the child untouched.
+    const std::string url = "https://example.com/watch?v=a1&list=x(2)!$HOME;'q'#t=5";
     ASSERT_TRUE(openUrl(f.ctx(), url)) << f.logText();
     EXPECT_EQ(links.runningChildren(), 1u);
 

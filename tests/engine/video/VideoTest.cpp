@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,43 @@ TEST(Video, PlayFailingDuringTheAdvancePhaseReportsInTheNextFrame) {
     director->play();
     s.f.step(kDt);
     EXPECT_TRUE(s.heard.empty());
+    s.f.step(kDt);
+    EXPECT_EQ(s.heard, (std::vector<std::string>{"error@2: no clip to play"}));
+}
+
+TEST(Video, ANewClipOrAPlayThatStartsDropsTheErrorOfAnEarlierFailedPlay) {
+    // Each way of mending a failed play before the error would be raised: no stale error answers it.
+    struct Case {
+        const char* name;
+        VideoClipRef first;
+        std::function<void(VideoPlayer&)> mend;
+        std::vector<std::string> heard;  // after four frames of 0.25 s
+    };
+    const VideoClipRef logo = VideoClip::make("logo", 1.0);
+    const std::vector<Case> cases = {
+        {"new clip", nullptr, [&](VideoPlayer& p) { p.setClip(logo); }, {}},
+        {"new clip then play", VideoClip::make("broken", 1.0, false),
+         [&](VideoPlayer& p) {
+             p.setClip(logo);
+             p.play();
+         },
+         {"end@4"}},
+        {"stop", nullptr, [](VideoPlayer& p) { p.stop(); }, {}},
+    };
+    for (const Case& k : cases) {
+        LogoScreen s(k.first);
+        s.player->play();
+        k.mend(*s.player);
+        s.f.steps(4, kDt);
+        EXPECT_EQ(s.heard, k.heard) << k.name;
+    }
+
+    // A failure after a good play is still reported.
+    LogoScreen s;
+    s.player->play();
+    s.f.step(kDt);
+    s.player->setClip(nullptr);
+    s.player->play();
     s.f.step(kDt);
     EXPECT_EQ(s.heard, (std::vector<std::string>{"error@2: no clip to play"}));
 }
