@@ -212,6 +212,8 @@ private:
     engine::Task StandThenHide(engine::Ref<HideSpot> hideSpot);
     void OnTimelineStopped(engine::PlayableDirector& director, uint64_t subscription);
     engine::Task RestorePlayerCollision(engine::Ref<engine::Collider> item, engine::Ref<engine::Collider> player);
+    /// Starts the item's collision restore, replacing one still waiting from an earlier drop of the same item.
+    void RestartCollisionRestore(engine::Collider* item);
 
     // ---- run-time state ----
     RememberedTarget remembered;
@@ -226,6 +228,12 @@ private:
     bool isPlayerHidden = false;
     bool isShowingPersistentMessage = false;
     engine::SequenceHandle hideSequence;
+    /// The waiting collision restores of dropped items, at most one per item.
+    struct DropRestore {
+        engine::Ref<engine::Collider> item;
+        engine::SequenceHandle sequence;
+    };
+    std::vector<DropRestore> dropRestores;
 };
 
 }  // namespace game

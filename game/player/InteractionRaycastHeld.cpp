@@ -1,4 +1,5 @@
 // The held item of the interaction hub: picking up, holding, dropping and throwing.
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/Context.h"
@@ -42,7 +43,7 @@ void InteractionRaycast::DropObject() {
         engine::Collider* player = playerCollider.get();
         if (own && player) {
             physics.ignoreCollision(own, player, true);
-            startSequence(RestorePlayerCollision(engine::Ref<engine::Collider>(own), playerCollider));
+            RestartCollisionRestore(own);
         }
         if (engine::Camera* camera = engine::Camera::main(context())) {
             const engine::Vec3 direction = (camera->transform().forward() + engine::Vec3(0, upwardForce, 0)).normalised();
@@ -67,6 +68,19 @@ void InteractionRaycast::SubscribeTimelineStopped(engine::PlayableDirector& dire
 void InteractionRaycast::OnTimelineStopped(engine::PlayableDirector& director, uint64_t subscription) {
     DropObject();
     director.stopped().unsubscribe(subscription);
+}
+
+void InteractionRaycast::RestartCollisionRestore(engine::Collider* item) {
+    // One restore per item: an earlier drop's restore would switch collisions back on before this drop's 0.5 s.
+    std::erase_if(dropRestores, [](const DropRestore& d) { return !d.item || !d.sequence.running(); });
+    const engine::Ref<engine::Collider> ref(item);
+    auto same = std::find_if(dropRestores.begin(), dropRestores.end(), [&](const DropRestore& d) { return d.item == ref; });
+    if (same != dropRestores.end()) {
+        same->sequence.stop();
+        same->sequence = startSequence(RestorePlayerCollision(ref, playerCollider));
+        return;
+    }
+    dropRestores.push_back({ref, startSequence(RestorePlayerCollision(ref, playerCollider))});
 }
 
 engine::Task InteractionRaycast::RestorePlayerCollision(engine::Ref<engine::Collider> item,

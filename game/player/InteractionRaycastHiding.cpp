@@ -77,6 +77,10 @@ engine::Task InteractionRaycast::StandThenHide(engine::Ref<HideSpot> hideSpot) {
 void InteractionRaycast::EnterHideDirectly(HideSpot* hideSpot, engine::Object* player) {
     hideSpot->EnterHideSpot(player);
     isPlayerHidden = true;
+    // Only Exit is offered from inside: whatever the look ray bound before (a target met while he stood up from
+    // a crouch) is let go, and the next target after he leaves is chosen afresh.
+    ResetInteraction();
+    currentTarget.reset();
     if (PlayerMovement* movement = playerMovement.get()) movement->setEnabled(false);
     ShowMainControls(false);
     SetNameLabel("");

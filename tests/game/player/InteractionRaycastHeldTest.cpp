@@ -216,3 +216,35 @@ TEST(HeldItem, EachDigPressSubscribesOnceAndTheDigsEndDropsWhatIsStillHeld) {
     EXPECT_GT(shovel->get<engine::RigidBody>()->velocity().length(), 1.0f) << "with its throw";
     EXPECT_EQ(dig->stopped().count(), 0u) << "every subscription removed itself";
 }
+
+TEST(HeldItem, DroppingAgainWithinTheWindowGivesTheItemItsWholeHalfSecondAgain) {
+    testing_support::Fixture f;
+    engine::Object* lamp = nullptr;
+    engine::CapsuleCollider* body = nullptr;
+    HubScene s = buildHub(f, [&](engine::Context& ctx, HubScene& scene) {
+        body = capsule(scene);
+        lamp = item(ctx, "Lamp", "Pickable", ahead(2), true);
+    });
+    auto& physics = f.ctx().system<engine::Physics>();
+    f.step();
+    s.actionButton->fireClick();
+    ASSERT_EQ(s.hub->GetHeldObject(), lamp);
+    s.hub->DropObject();
+    f.runFor(0.3);
+
+    // Caught again in flight: back in front of the eye at rest, picked up and dropped once more.
+    auto* rigid = lamp->get<engine::RigidBody>();
+    rigid->setVelocity(Vec3::zero());
+    rigid->setAngularVelocity(Vec3::zero());
+    lamp->transform().setPositionAndRotation(ahead(2), engine::Quat::identity());
+    f.step();
+    ASSERT_EQ(s.hub->CurrentTarget(), lamp);
+    s.actionButton->fireClick();
+    ASSERT_EQ(s.hub->GetHeldObject(), lamp);
+    s.hub->DropObject();
+
+    f.runFor(0.3);  // past the first drop's half second
+    EXPECT_TRUE(physics.isIgnoring(lamp->get<engine::Collider>(), body)) << "the first drop's restore is gone";
+    f.runFor(0.25);  // past the second drop's
+    EXPECT_FALSE(physics.isIgnoring(lamp->get<engine::Collider>(), body));
+}

@@ -261,3 +261,29 @@ TEST(HideSpotPlacement, MissingPositionsChangeNothing) {
     EXPECT_TRUE(q.spot->IsPlayerHiding()) << "without an exit position he stays inside";
     EXPECT_EQ(q.s.player->transform().position(), kInside);
 }
+
+TEST(Hiding, ATargetMetWhileHeStandsUpIsLetGoWhenHeHides) {
+    testing_support::Fixture f;
+    HideRig r = buildHideRig(f);
+    engine::Object* lamp = box(f.ctx(), "Lamp", "Pickable", kInteractLayer, right(2), {0.4f, 2, 0.4f});
+    crouch(f, r);
+    f.step();
+    r.s.hideButton->fireClick();
+    r.s.look(90);  // the view meets the lamp during the quarter second
+    f.step();
+    ASSERT_EQ(r.s.hub->CurrentTarget(), lamp);
+    ASSERT_TRUE(r.s.actionShown());
+    f.runFor(0.3);
+    expectHidden(r, true, "after the wait");
+
+    EXPECT_FALSE(r.s.actionShown());
+    EXPECT_EQ(r.s.actionHandlers(), 0u);
+    EXPECT_EQ(r.s.hub->CurrentTarget(), nullptr);
+    r.s.actionButton->fireClick();
+    EXPECT_EQ(r.s.hub->GetHeldObject(), nullptr) << "nothing is picked up from inside the wardrobe";
+    EXPECT_EQ(lamp->parent(), nullptr);
+    f.steps(3);
+    EXPECT_FALSE(r.s.actionShown());
+    EXPECT_TRUE(r.s.hideShown());
+    EXPECT_EQ(r.s.hideText->text(), "Exit");
+}
