@@ -8,6 +8,7 @@
 
 #include "content/gameplay/Gameplay.h"
 #include "game/killer/ChaseAI.h"
+#include "game/killer/HideSpot.h"
 #include "game/world/Door.h"
 #include "tests/content/GameplayFixture.h"
 
@@ -17,22 +18,6 @@ using engine::Vec3;
 using gameplay_test::GameplayFixture;
 using gameplay_test::kFrame;
 namespace level = content::level;
-namespace controls = content::controls;
-
-/// Opens the living-room door with the action button, walks to the wardrobe there and hides in it.
-void hideInTheLivingRoomWardrobe(GameplayFixture& g) {
-    const float floor = level::kGroundFloorY;
-    game::Door* door = g.ctx().find("LivingRoomDoor")->get<game::Door>();
-    ASSERT_TRUE(g.walkTo({-0.4f, floor, -3}));
-    ASSERT_TRUE(g.lookAt({-2, floor + controls::kEyeHeight - 0.2f, -3}));
-    g.tap(controls::kActionButton);
-    ASSERT_TRUE(g.f.stepUntil([&] { return !door->IsAnimating(); }, 300));
-    engine::Object* wardrobe = g.ctx().find("LivingRoomWardrobe");
-    ASSERT_TRUE(g.walkTo(wardrobe->findChild("ExitPosition")->transform().position()));
-    ASSERT_TRUE(g.lookAt(wardrobe->transform().position()));
-    g.tap(controls::kHideButton);
-    ASSERT_TRUE(g.hub().IsPlayerHidden());
-}
 
 TEST(KillerPatrolE2E, TheKillerOpensTheHousesDoorsWalksHisRouteAndAnswersAnAlertInAnotherRoom) {
     GameplayFixture g(0);
@@ -41,7 +26,12 @@ TEST(KillerPatrolE2E, TheKillerOpensTheHousesDoorsWalksHisRouteAndAnswersAnAlert
     ASSERT_NE(killer, nullptr);
     game::ChaseAI* ai = killer->get<game::ChaseAI>();
     ASSERT_NE(ai, nullptr);
-    hideInTheLivingRoomWardrobe(g);
+    for (game::HideSpot* spot : g.ctx().findAll<game::HideSpot>())
+        EXPECT_EQ(spot->killerAI.get(), ai) << spot->object().name() << " tells the killer of entries and exits";
+    ASSERT_TRUE(g.openDoor("LivingRoomDoor", {-0.4f, level::kGroundFloorY, -3}));
+    ASSERT_TRUE(g.hideIn("LivingRoomWardrobe"));
+    EXPECT_FALSE(ai->KillerKnowsHideSpotLocation()) << "he did not see the player go in";
+    EXPECT_TRUE(ai->IsPlayerEffectivelyHiddenToOtherSystems());
 
     // Every door but the one the player opened is shut; the killer opens each on his way through the house
     // while he walks his route, waiting at each point in turn.
