@@ -56,7 +56,7 @@ TEST(KillerPatrolE2E, TheKillerOpensTheHousesDoorsWalksHisRouteAndAnswersAnAlert
     // and the upper hall.
     EXPECT_EQ(waitedAt, (std::vector<int>{1, 2, 3, 4}));
 
-    // A noise in the barn (no puzzle in the level raises one yet, so the call is the one the puzzles make).
+    // A noise in the barn, raised by the call every noise-maker makes (the player stays hidden).
     const Vec3 barn = level::kPatrolRoute[0] + Vec3{2, 0, 1};
     ai->InvestigateSound(barn);
     ASSERT_TRUE(ai->IsInvestigatingSound());
