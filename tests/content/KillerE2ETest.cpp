@@ -1,0 +1,132 @@
+// The killer in the level. While the player hides in the living-room wardrobe out of his sight he opens the
+// closed doors of the house on his way, walks his patrol route point after point and answers a killer alert
+// raised in another room; when the player comes out and walks into his view in the hall, he chases him back
+// through the open living-room door.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/gameplay/Gameplay.h"
+#include "game/killer/ChaseAI.h"
+#include "game/killer/HideSpot.h"
+#include "game/world/Door.h"
+#include "tests/content/GameplayFixture.h"
+
+namespace {
+
+using engine::Vec3;
+using gameplay_test::GameplayFixture;
+using gameplay_test::kFrame;
+namespace level = content::level;
+namespace controls = content::controls;
+
+/// The level loaded and played into day 1, the killer found, and the player hidden where the killer did not
+/// see him go: the living-room wardrobe, behind the door he opens himself.
+struct KillerAndHiddenPlayer {
+    GameplayFixture g{0};
+    engine::Object* killer = nullptr;
+    game::ChaseAI* ai = nullptr;
+
+    void setUp() {
+        g.load();
+        killer = g.ctx().findWithTag(content::kKillerTag);
+        ASSERT_NE(killer, nullptr);
+        ai = killer->get<game::ChaseAI>();
+        ASSERT_NE(ai, nullptr);
+        ASSERT_TRUE(g.openDoor("LivingRoomDoor", {-0.4f, level::kGroundFloorY, -3}));
+        ASSERT_TRUE(g.hideIn("LivingRoomWardrobe"));
+        ASSERT_FALSE(ai->KillerKnowsHideSpotLocation()) << "he did not see the player go in";
+    }
+};
+
+TEST(KillerPatrolE2E, TheKillerOpensTheHousesDoorsWalksHisRouteAndAnswersAnAlertInAnotherRoom) {
+    KillerAndHiddenPlayer s;
+    ASSERT_NO_FATAL_FAILURE(s.setUp());
+    GameplayFixture& g = s.g;
+    engine::Object* killer = s.killer;
+    game::ChaseAI* ai = s.ai;
+    for (game::HideSpot* spot : g.ctx().findAll<game::HideSpot>())
+        EXPECT_EQ(spot->killerAI.get(), ai) << spot->object().name() << " tells the killer of entries and exits";
+    EXPECT_TRUE(ai->IsPlayerEffectivelyHiddenToOtherSystems());
+
+    // Every door but the one the player opened is shut; the killer opens each on his way through the house
+    // while he walks his route, waiting at each point in turn.
+    std::vector<game::Door*> shut;
+    for (const engine::Ref<game::Door>& d : game::Door::AllDoors(g.ctx()))
+        if (!d->IsOpen()) shut.push_back(d.get());
+    ASSERT_EQ(shut.size(), level::kDoorways.size() - 1);
+    // The points he waited at, in order (a wait at a door on the way does not count: he is not at a point).
+    std::vector<int> waitedAt;
+    ASSERT_TRUE(g.f.stepUntil(
+        [&] {
+            EXPECT_FALSE(ai->IsChasing()) << "the player is hidden where the killer did not see him go";
+            const int i = ai->CurrentPatrolIndex();
+            const bool atPoint = ai->IsWaitingAtPatrol() &&
+                                 Vec3::distance(killer->transform().position(), level::kPatrolRoute[static_cast<size_t>(i)]) < 1.2f;
+            if (atPoint && (waitedAt.empty() || waitedAt.back() != i)) waitedAt.push_back(i);
+            return !waitedAt.empty() && waitedAt.back() == 4;
+        },
+        200 * 60));
+    for (const game::Door* d : shut) EXPECT_TRUE(d->IsOpen()) << d->object().name() << " was opened by the killer";
+    // After the barn, where he stood while the player hid: the yard behind the house, the kitchen, the hall
+    // and the upper hall.
+    EXPECT_EQ(waitedAt, (std::vector<int>{1, 2, 3, 4}));
+
+    // A noise in the barn, raised by the call every noise-maker makes (the player stays hidden).
+    const Vec3 barn = level::kPatrolRoute[0] + Vec3{2, 0, 1};
+    ai->InvestigateSound(barn);
+    ASSERT_TRUE(ai->IsInvestigatingSound());
+    ASSERT_TRUE(g.f.stepUntil([&] { return Vec3::distance(killer->transform().position(), barn) <= 1.5f; }, 60 * 60))
+        << "he walks there from the upper floor";
+    EXPECT_EQ(level::roomAt(killer->transform().position()), "Barn");
+    g.f.steps(4 * 60, kFrame);
+    EXPECT_TRUE(ai->IsInvestigatingSound()) << "he waits there";
+    ASSERT_TRUE(g.f.stepUntil([&] { return ai->IsPatrolling(); }, 6 * 60)) << "then walks his route again";
+    EXPECT_EQ(ai->CurrentPatrolIndex(), 4) << "toward the point he was at";
+}
+
+
+TEST(KillerChaseE2E, TheKillerSeesThePlayerWalkIntoViewAndChasesHimThroughAnOpenDoor) {
+    KillerAndHiddenPlayer s;
+    ASSERT_NO_FATAL_FAILURE(s.setUp());
+    GameplayFixture& g = s.g;
+    engine::Object* killer = s.killer;
+    game::ChaseAI* ai = s.ai;
+    const float floor = level::kGroundFloorY;
+
+    // The player waits in the wardrobe until the killer stands at his point in the hall.
+    ASSERT_TRUE(g.f.stepUntil([&] { return ai->IsWaitingAtPatrol() && ai->CurrentPatrolIndex() == 3; }, 200 * 60));
+    EXPECT_EQ(level::roomAt(killer->transform().position()), "Hall");
+    EXPECT_FALSE(ai->IsChasing());
+
+    // Out of the wardrobe and through the doorway into the hall: into his view.
+    g.tap(controls::kHideButton);
+    ASSERT_FALSE(g.hub().IsPlayerHidden());
+    EXPECT_FALSE(ai->CanSeePlayer()) << "from the hall he cannot see into the living room's corner";
+    bool seenInHall = false;
+    g.walkTo({-1.2f, floor, -3}, 0.3f, 600);
+    ASSERT_TRUE(g.f.stepUntil(
+        [&] {
+            seenInHall = ai->IsChasing() && level::roomAt(g.feet()) == "Hall";
+            return ai->IsChasing();
+        },
+        60));
+    EXPECT_TRUE(seenInHall);
+    EXPECT_TRUE(ai->HasLastKnownPosition());
+
+    // Back through the open door: he follows him into the living room.
+    bool followedThroughTheDoor = false;
+    ASSERT_TRUE(g.walkTo({-5.5f, floor, -4.5f}, 0.4f, 600));
+    ASSERT_TRUE(g.f.stepUntil(
+        [&] {
+            followedThroughTheDoor = ai->IsChasing() && level::roomAt(killer->transform().position()) == "LivingRoom";
+            return followedThroughTheDoor;
+        },
+        5 * 60));
+    EXPECT_TRUE(g.f.stepUntil([&] { return Vec3::distance(killer->transform().position(), g.feet()) < 1.5f; }, 5 * 60))
+        << "he reaches him";
+    EXPECT_TRUE(ai->IsChasing());
+}
+
+}  // namespace
