@@ -4,6 +4,7 @@
 // through the open living-room door.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,39 @@ TEST(KillerChaseE2E, TheKillerSeesThePlayerWalkIntoViewAndChasesHimThroughAnOpen
     EXPECT_TRUE(g.f.stepUntil([&] { return Vec3::distance(killer->transform().position(), g.feet()) < 1.5f; }, 5 * 60))
         << "he reaches him";
     EXPECT_TRUE(ai->IsChasing());
+}
+
+TEST(KillerChaseE2E, TheKillerLosesThePlayerBehindTheStairAndGoesWhereHeLostHim) {
+    GameplayFixture g(0);
+    g.load();
+    engine::Object* killer = g.ctx().findWithTag(content::kKillerTag);
+    ASSERT_NE(killer, nullptr);
+    game::ChaseAI* ai = killer->get<game::ChaseAI>();
+    const float floor = level::kGroundFloorY;
+
+    // The player waits at the hall's north end; the killer comes in by the front door and sees him down the hall.
+    ASSERT_TRUE(g.walkTo({-1.0f, floor, 4.5f}));
+    ASSERT_TRUE(g.f.stepUntil([&] { return ai->IsChasing(); }, 120 * 60));
+    EXPECT_TRUE(ai->CanSeePlayer());
+    EXPECT_GT(Vec3::distance(killer->transform().position(), g.feet()), 5) << "seen from afar";
+
+    // Round the stair's top into the corner behind it: the stair stands between them.
+    ASSERT_TRUE(g.walkTo({1.3f, floor, 4.5f}, 0.4f));
+    EXPECT_TRUE(ai->IsChasing());
+    EXPECT_FALSE(ai->CanSeePlayer()) << "lost behind the stair";
+    ASSERT_TRUE(ai->HasLastKnownPosition());
+    const Vec3 lostAt = ai->LastKnownPosition();
+    EXPECT_LT(Vec3::distance(lostAt, g.feet()), 3) << "where he was last seen, at the stair's top";
+    // He goes on to where he lost him: the chase keeps its aim while the memory lasts.
+    float closest = 1e9f;
+    g.f.stepUntil(
+        [&] {
+            closest = std::min(closest, Vec3::distance(killer->transform().position().horizontal(), lostAt.horizontal()));
+            return closest < 2.5f;
+        },
+        10 * 60);
+    EXPECT_LT(closest, 2.5f) << "he came to where he lost him";
+    EXPECT_TRUE(ai->IsChasing() || !ai->HasLastKnownPosition());
 }
 
 }  // namespace
