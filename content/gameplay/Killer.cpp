@@ -12,7 +12,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Renderer.h"
 #include "game/killer/ChaseAI.h"
-#include "game/killer/HideSpot.h"
 
 namespace content {
 
@@ -101,9 +100,6 @@ void buildKiller(GameplayBuild& level) {
     for (auto* preset : {&ai->easySettings, &ai->normalSettings, &ai->hardSettings, &ai->expertSettings}) scale(*preset);
     ai->chaseMusicSource = engine::Ref<engine::AudioSource>(music);
     ai->chaseMusicClip = engine::AudioClip::make("ChaseMusic", 64);
-
-    // Every hide spot tells him whether he saw the player go in, and when the player comes out.
-    for (game::HideSpot* spot : ctx.findAll<game::HideSpot>(true)) spot->killerAI = engine::Ref<game::ChaseAI>(ai);
 
     engine::Object* route = ctx.create("KillerPatrolRoute");
     for (size_t i = 0; i < kPatrolRoute.size(); ++i)
