@@ -6,6 +6,7 @@
 
 #include "content/gameplay/Gameplay.h"
 #include "content/gameplay/Greybox.h"
+#include "content/gameplay/Interface.h"
 #include "content/gameplay/LevelLayout.h"
 #include "content/gameplay/PlayerControls.h"
 #include "engine/anim/Animator.h"
@@ -76,15 +77,9 @@ engine::Object* marker(engine::Context& ctx, const std::string& name, Vec3 at, e
     return o;
 }
 
-/// An interface element of this size whose pivot sits at anchor (a screen fraction) plus offset.
-engine::Object* element(engine::Object* parent, const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 offset, Vec2 size,
-                        engine::Colour colour) {
-    engine::Object* o = parent->context().create(name, parent);
-    auto* rect = o->add<engine::UIRect>();
-    rect->setAnchors(anchor, anchor);
-    rect->setPivot(pivot);
-    rect->setAnchoredPosition(offset);
-    rect->setSizeDelta(size);
+/// An interface image of this colour whose centre sits at anchor (a screen fraction) plus offset.
+engine::Object* panel(engine::Object* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, engine::Colour colour) {
+    engine::Object* o = ui::element(parent, name, anchor, offset, size);
     o->add<engine::Image>()->setColour(colour);
     return o;
 }
@@ -167,13 +162,15 @@ struct FuelInterface {
 
 FuelInterface fuelInterface(engine::Context& ctx) {
     engine::Object* hud = ctx.find(controls::kHudCanvas);
-    engine::Object* button = element(hud, "FuelFillButton", {1, 0}, {0.5f, 0.5f}, {-260, 300}, {200, 200}, {1.0f, 0.55f, 0.1f, 0.7f});
+    engine::Object* button = panel(hud, "FuelFillButton", {1, 0}, {-260, 300}, {200, 200}, {1.0f, 0.55f, 0.1f, 0.7f});
     engine::Text* text = ctx.create("FuelFillLabel", button)->add<engine::Text>();
     text->setText("Hold to fill");
     text->setTouchTarget(false);
-    engine::Object* bar = element(hud, "FuelBar", {1, 0.5f}, {0.5f, 0.5f}, {-120, 0}, {40, 400}, {0, 0, 0, 0.5f});
+    engine::Object* bar = panel(hud, "FuelBar", {1, 0.5f}, {-120, 0}, {40, 400}, {0, 0, 0, 0.5f});
     bar->get<engine::Image>()->setTouchTarget(false);
-    engine::Object* fill = element(bar, "FuelBarFill", {0.5f, 0}, {0.5f, 0}, {0, 0}, {36, 400}, {0.9f, 0.7f, 0.1f, 1});
+    // Pivoted at its foot, so that the level's vertical scale fills it from the bottom.
+    engine::Object* fill = panel(bar, "FuelBarFill", {0.5f, 0}, {0, 0}, {36, 400}, {0.9f, 0.7f, 0.1f, 1});
+    fill->get<engine::UIRect>()->setPivot({0.5f, 0});
     fill->get<engine::Image>()->setTouchTarget(false);
     return {button, bar, fill->get<engine::UIRect>()};
 }
