@@ -2,6 +2,7 @@
 // same mesh (goal: ours within 1.2 x), and the bake time of the house (goal: 50 ms or less).
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Context.h"
@@ -94,7 +95,21 @@ void BM_BakeHouse(benchmark::State& state) {
     state.counters["polygons"] = nav.polygonCount();
     state.counters["triangles"] = geometry.triangleCount();
 }
-BENCHMARK(BM_BakeHouse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BakeHouse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The bake alone by the threads that voxelise its tiles (0: as many as the machine offers, at most 4).
+void BM_BakeHouseOnThreads(benchmark::State& state) {
+    House house;
+    const engine::NavGeometry geometry = engine::gatherNavGeometry(house.ctx);
+    const engine::NavSettings settings;
+    for (auto _ : state) {
+        engine::NavWorld world;
+        world.setBakeThreads(static_cast<int>(state.range(0)));
+        std::string error;
+        benchmark::DoNotOptimize(world.build(geometry, settings, error));
+    }
+}
+BENCHMARK(BM_BakeHouseOnThreads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SceneBuiltGatherAndBake(benchmark::State& state) {
     House house;
@@ -104,6 +119,6 @@ void BM_SceneBuiltGatherAndBake(benchmark::State& state) {
         nav.sceneBuilt();
     }
 }
-BENCHMARK(BM_SceneBuiltGatherAndBake)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuiltGatherAndBake)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace engine {
 
@@ -17,6 +20,8 @@ constexpr int kExpectedLayersPerTile = 4;
 constexpr size_t kAllocBlock = 256 * 1024;
 // Requests the tile cache queues between updates, and tiles one update rebuilds; both drop the excess.
 constexpr int kTileCacheBatch = 64;
+// Threads of a bake when the caller leaves it to the machine.
+constexpr int kMaxBakeThreads = 4;
 
 int nextPow2(int v) {
     int p = 1;
@@ -35,6 +40,225 @@ struct HeightfieldDeleter {
 struct LayerSetDeleter {
     void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); }
 };
+struct DetourFree {
+    void operator()(unsigned char* p) const { dtFree(p); }
+};
+
+/// Recast's configuration of a tile, all but its bounds.
+rcConfig tileConfig(const NavSettings& s) {
+    rcConfig cfg;
+    std::memset(&cfg, 0, sizeof(cfg));
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.maxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / s.cellSize);
+    cfg.maxSimplificationError = s.edgeMaxError;
+    cfg.minRegionArea = s.regionMinSizeCells * s.regionMinSizeCells;
+    cfg.mergeRegionArea = s.regionMergeSizeCells * s.regionMergeSizeCells;
+    cfg.maxVertsPerPoly = s.vertsPerPoly;
+    cfg.tileSize = s.tileSizeCells;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
+    cfg.detailSampleDist = s.detailSampleDistanceCells * s.cellSize;
+    cfg.detailSampleMaxError = s.detailSampleMaxErrorCells * s.cellHeight;
+    return cfg;
+}
+
+/// The shared, read-only input of the tile builds.
+struct TileBake {
+    rcConfig config;
+    float boundsMin[3];
+    float boundsMax[3];
+    int tilesX = 0;
+    int tilesY = 0;
+    const float* verts = nullptr;
+    int vertCount = 0;
+    const int* indices = nullptr;
+    dtTileCacheCompressor* copier = nullptr;
+    // The triangles of tile i, in input order: tileTris[tileStart[i]] up to tileTris[tileStart[i + 1]].
+    std::vector<int> tileStart;
+    std::vector<int> tileTris;
+};
+
+/// A tile's voxels with the border around it, as Recast bounds them.
+void tileBounds(const TileBake& bake, int tx, int ty, float* bmin, float* bmax) {
+    const rcConfig& cfg = bake.config;
+    const float tileWorld = cfg.tileSize * cfg.cs;
+    bmin[0] = bake.boundsMin[0] + tx * tileWorld - cfg.borderSize * cfg.cs;
+    bmin[1] = bake.boundsMin[1];
+    bmin[2] = bake.boundsMin[2] + ty * tileWorld - cfg.borderSize * cfg.cs;
+    bmax[0] = bake.boundsMin[0] + (tx + 1) * tileWorld + cfg.borderSize * cfg.cs;
+    bmax[1] = bake.boundsMax[1];
+    bmax[2] = bake.boundsMin[2] + (ty + 1) * tileWorld + cfg.borderSize * cfg.cs;
+}
+
+/// Lists each tile's triangles: those whose xz bounds touch the tile with its border. A triangle is tested
+/// only against the tiles its bounds can reach, not against every tile.
+void binTriangles(const NavGeometry& geometry, TileBake& bake) {
+    const rcConfig& cfg = bake.config;
+    const float tileWorld = cfg.tileSize * cfg.cs;
+    const float border = cfg.borderSize * cfg.cs;
+    const int tileCount = bake.tilesX * bake.tilesY;
+    std::vector<std::pair<int, int>> hits;  // (tile, triangle)
+    const int nt = geometry.triangleCount();
+    for (int t = 0; t < nt; ++t) {
+        const Vec3& a = geometry.vertices[static_cast<size_t>(geometry.indices[t * 3])];
+        const Vec3& b = geometry.vertices[static_cast<size_t>(geometry.indices[t * 3 + 1])];
+        const Vec3& c = geometry.vertices[static_cast<size_t>(geometry.indices[t * 3 + 2])];
+        const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+        const float minZ = std::min({a.z, b.z, c.z}), maxZ = std::max({a.z, b.z, c.z});
+        // A tile either side of the estimate as well, so that rounding never drops one.
+        auto range = [&](float lo, float hi, float origin, int tiles, int& first, int& last) {
+            first = std::max(0, static_cast<int>(std::floor((lo - origin - border) / tileWorld)) - 1);
+            last = std::min(tiles - 1, static_cast<int>(std::floor((hi - origin + border) / tileWorld)) + 1);
+        };
+        int x0, x1, z0, z1;
+        range(minX, maxX, bake.boundsMin[0], bake.tilesX, x0, x1);
+        range(minZ, maxZ, bake.boundsMin[2], bake.tilesY, z0, z1);
+        for (int ty = z0; ty <= z1; ++ty)
+            for (int tx = x0; tx <= x1; ++tx) {
+                float bmin[3], bmax[3];
+                tileBounds(bake, tx, ty, bmin, bmax);
+                if (maxX < bmin[0] || minX > bmax[0] || maxZ < bmin[2] || minZ > bmax[2]) continue;
+                hits.emplace_back(ty * bake.tilesX + tx, t);
+            }
+    }
+    // Counting sort by tile; each tile keeps its triangles in input order.
+    bake.tileStart.assign(static_cast<size_t>(tileCount) + 1, 0);
+    for (const auto& h : hits) ++bake.tileStart[static_cast<size_t>(h.first) + 1];
+    for (int i = 0; i < tileCount; ++i)
+        bake.tileStart[static_cast<size_t>(i) + 1] += bake.tileStart[static_cast<size_t>(i)];
+    bake.tileTris.resize(hits.size());
+    std::vector<int> fill(bake.tileStart.begin(), bake.tileStart.end() - 1);
+    for (const auto& h : hits) bake.tileTris[static_cast<size_t>(fill[static_cast<size_t>(h.first)]++)] = h.second;
+}
+
+/// One tile's bake: its voxels and its stored layers, or why it failed.
+struct TileLayers {
+    std::unique_ptr<rcCompactHeightfield, NavFieldDeleter> field;
+    std::vector<std::unique_ptr<unsigned char, DetourFree>> layers;
+    std::vector<int> sizes;
+    const char* error = nullptr;
+};
+
+/// Per-thread scratch of the tile builds.
+struct TileScratch {
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+};
+
+/// Voxelises one tile and splits it into the layers the tile cache stores. Reads only the shared input
+/// and writes only out, so tiles may be built on any thread.
+void bakeTile(const TileBake& bake, int tile, TileScratch& scratch, TileLayers& out) {
+    const int tx = tile % bake.tilesX, ty = tile / bake.tilesX;
+    rcConfig cfg = bake.config;
+    tileBounds(bake, tx, ty, cfg.bmin, cfg.bmax);
+
+    scratch.tris.clear();
+    const int first = bake.tileStart[static_cast<size_t>(tile)], last = bake.tileStart[static_cast<size_t>(tile) + 1];
+    for (int k = first; k < last; ++k) {
+        const int t = bake.tileTris[static_cast<size_t>(k)];
+        scratch.tris.insert(scratch.tris.end(), {bake.indices[t * 3], bake.indices[t * 3 + 1], bake.indices[t * 3 + 2]});
+    }
+    const int triCount = last - first;
+    if (triCount == 0) return;
+
+    rcContext rc(false);
+    scratch.areas.assign(static_cast<size_t>(triCount), 0);
+    rcMarkWalkableTriangles(&rc, cfg.walkableSlopeAngle, bake.verts, bake.vertCount, scratch.tris.data(), triCount,
+                            scratch.areas.data());
+    // No walkable triangle, no walkable voxel: such a tile has no layers.
+    if (std::all_of(scratch.areas.begin(), scratch.areas.end(), [](unsigned char a) { return a == RC_NULL_AREA; }))
+        return;
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&rc, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        out.error = "out of memory for a heightfield";
+        return;
+    }
+    if (!rcRasterizeTriangles(&rc, bake.verts, bake.vertCount, scratch.tris.data(), scratch.areas.data(), triCount,
+                              *solid, cfg.walkableClimb)) {
+        out.error = "the triangles could not be rasterised";
+        return;
+    }
+    rcFilterLowHangingWalkableObstacles(&rc, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&rc, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&rc, cfg.walkableHeight, *solid);
+
+    std::unique_ptr<rcCompactHeightfield, NavFieldDeleter> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&rc, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+        out.error = "the compact heightfield could not be built";
+        return;
+    }
+    solid.reset();
+    if (!rcErodeWalkableArea(&rc, cfg.walkableRadius, *chf)) {
+        out.error = "the walkable area could not be eroded";
+        return;
+    }
+    std::unique_ptr<rcHeightfieldLayerSet, LayerSetDeleter> lset(rcAllocHeightfieldLayerSet());
+    if (!lset || !rcBuildHeightfieldLayers(&rc, *chf, cfg.borderSize, cfg.walkableHeight, *lset)) {
+        out.error = "the heightfield layers could not be built";
+        return;
+    }
+    // The detail step reads the voxels through the tile's border; Recast only records it when it builds regions.
+    chf->borderSize = cfg.borderSize;
+    out.field = std::move(chf);
+
+    for (int i = 0; i < std::min(lset->nlayers, kMaxLayersPerTile); ++i) {
+        const rcHeightfieldLayer& layer = lset->layers[i];
+        dtTileCacheLayerHeader header;
+        std::memset(&header, 0, sizeof(header));
+        header.magic = DT_TILECACHE_MAGIC;
+        header.version = DT_TILECACHE_VERSION;
+        header.tx = tx;
+        header.ty = ty;
+        header.tlayer = i;
+        dtVcopy(header.bmin, layer.bmin);
+        dtVcopy(header.bmax, layer.bmax);
+        header.width = static_cast<unsigned char>(layer.width);
+        header.height = static_cast<unsigned char>(layer.height);
+        header.minx = static_cast<unsigned char>(layer.minx);
+        header.maxx = static_cast<unsigned char>(layer.maxx);
+        header.miny = static_cast<unsigned char>(layer.miny);
+        header.maxy = static_cast<unsigned char>(layer.maxy);
+        header.hmin = static_cast<unsigned short>(layer.hmin);
+        header.hmax = static_cast<unsigned short>(layer.hmax);
+        unsigned char* data = nullptr;
+        int dataSize = 0;
+        if (dtStatusFailed(dtBuildTileCacheLayer(bake.copier, &header, layer.heights, layer.areas, layer.cons, &data,
+                                                 &dataSize))) {
+            out.error = "a tile layer could not be stored";
+            return;
+        }
+        out.layers.emplace_back(data);
+        out.sizes.push_back(dataSize);
+    }
+}
+
+/// Builds every tile, on up to `threads` threads (0: as many as the machine offers, at most
+/// kMaxBakeThreads); the calling thread takes part, so a thread that cannot start costs only speed.
+void runTileBakes(const TileBake& bake, std::vector<TileLayers>& tiles, int threads) {
+    const int count = static_cast<int>(tiles.size());
+    if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxBakeThreads);
+    threads = std::clamp(threads, 1, std::max(1, count));
+    std::atomic<int> next{0};
+    auto work = [&] {
+        TileScratch scratch;
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            bakeTile(bake, i, scratch, tiles[static_cast<size_t>(i)]);
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // fewer helpers: the tiles left are built below all the same
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+}
 }  // namespace
 
 // ---- tile cache plumbing ----
@@ -169,9 +393,37 @@ bool NavWorld::build(const NavGeometry& geometry, const NavSettings& s, std::str
         return false;
     }
 
-    for (int ty = 0; ty < tilesY_; ++ty)
-        for (int tx = 0; tx < tilesX_; ++tx)
-            if (!buildTileLayers(tx, ty, geometry, bmin, bmax, s, error)) return false;
+    // Each tile's layers come from its own triangles alone; the cache takes them in tile order, so the
+    // mesh is the same byte for byte however many threads build the tiles.
+    TileBake bake;
+    bake.config = tileConfig(s);
+    dtVcopy(bake.boundsMin, bmin);
+    dtVcopy(bake.boundsMax, bmax);
+    bake.tilesX = tilesX_;
+    bake.tilesY = tilesY_;
+    bake.verts = flat_.data();
+    bake.vertCount = static_cast<int>(geometry.vertices.size());
+    bake.indices = geometry.indices.data();
+    bake.copier = &copier_;
+    binTriangles(geometry, bake);
+    std::vector<TileLayers> tiles(static_cast<size_t>(tilesX_ * tilesY_));
+    runTileBakes(bake, tiles, bakeThreads_);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        TileLayers& tile = tiles[i];
+        if (tile.error) {
+            error = tile.error;
+            return false;
+        }
+        fields_[i] = std::move(tile.field);
+        for (size_t k = 0; k < tile.layers.size(); ++k) {
+            if (dtStatusFailed(cache_->addTile(tile.layers[k].get(), tile.sizes[k], DT_COMPRESSEDTILE_FREE_DATA,
+                                               nullptr))) {
+                error = "the tile cache is full";
+                return false;
+            }
+            (void)tile.layers[k].release();  // the cache owns it now
+        }
+    }
     for (int ty = 0; ty < tilesY_; ++ty)
         for (int tx = 0; tx < tilesX_; ++tx)
             if (dtStatusFailed(cache_->buildNavMeshTilesAt(tx, ty, mesh_))) {
@@ -181,124 +433,7 @@ bool NavWorld::build(const NavGeometry& geometry, const NavSettings& s, std::str
     return true;
 }
 
-bool NavWorld::buildTileLayers(int tx, int ty, const NavGeometry& geometry, const float* boundsMin,
-                               const float* boundsMax, const NavSettings& s, std::string& error) {
-    rcConfig cfg;
-    std::memset(&cfg, 0, sizeof(cfg));
-    cfg.cs = s.cellSize;
-    cfg.ch = s.cellHeight;
-    cfg.walkableSlopeAngle = s.maxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
-    cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / s.cellSize);
-    cfg.maxSimplificationError = s.edgeMaxError;
-    cfg.minRegionArea = s.regionMinSizeCells * s.regionMinSizeCells;
-    cfg.mergeRegionArea = s.regionMergeSizeCells * s.regionMergeSizeCells;
-    cfg.maxVertsPerPoly = s.vertsPerPoly;
-    cfg.tileSize = s.tileSizeCells;
-    cfg.borderSize = cfg.walkableRadius + 3;
-    cfg.width = cfg.tileSize + cfg.borderSize * 2;
-    cfg.height = cfg.tileSize + cfg.borderSize * 2;
-    cfg.detailSampleDist = s.detailSampleDistanceCells * s.cellSize;
-    cfg.detailSampleMaxError = s.detailSampleMaxErrorCells * s.cellHeight;
-
-    const float tileWorld = cfg.tileSize * cfg.cs;
-    cfg.bmin[0] = boundsMin[0] + tx * tileWorld - cfg.borderSize * cfg.cs;
-    cfg.bmin[1] = boundsMin[1];
-    cfg.bmin[2] = boundsMin[2] + ty * tileWorld - cfg.borderSize * cfg.cs;
-    cfg.bmax[0] = boundsMin[0] + (tx + 1) * tileWorld + cfg.borderSize * cfg.cs;
-    cfg.bmax[1] = boundsMax[1];
-    cfg.bmax[2] = boundsMin[2] + (ty + 1) * tileWorld + cfg.borderSize * cfg.cs;
-
-    // The triangles whose xz bounds touch the tile with its border.
-    tileTris_.clear();
-    const int nt = geometry.triangleCount();
-    for (int t = 0; t < nt; ++t) {
-        const Vec3& a = geometry.vertices[geometry.indices[t * 3]];
-        const Vec3& b = geometry.vertices[geometry.indices[t * 3 + 1]];
-        const Vec3& c = geometry.vertices[geometry.indices[t * 3 + 2]];
-        if (std::max({a.x, b.x, c.x}) < cfg.bmin[0] || std::min({a.x, b.x, c.x}) > cfg.bmax[0]) continue;
-        if (std::max({a.z, b.z, c.z}) < cfg.bmin[2] || std::min({a.z, b.z, c.z}) > cfg.bmax[2]) continue;
-        tileTris_.push_back(geometry.indices[t * 3]);
-        tileTris_.push_back(geometry.indices[t * 3 + 1]);
-        tileTris_.push_back(geometry.indices[t * 3 + 2]);
-    }
-    const int tileTriCount = static_cast<int>(tileTris_.size() / 3);
-    if (tileTriCount == 0) return true;
-
-    rcContext rc(false);
-    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&rc, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-        error = "out of memory for a heightfield";
-        return false;
-    }
-    const float* verts = flat_.data();
-    const int nv = static_cast<int>(geometry.vertices.size());
-    tileAreas_.assign(static_cast<size_t>(tileTriCount), 0);
-    rcMarkWalkableTriangles(&rc, cfg.walkableSlopeAngle, verts, nv, tileTris_.data(), tileTriCount, tileAreas_.data());
-    if (!rcRasterizeTriangles(&rc, verts, nv, tileTris_.data(), tileAreas_.data(), tileTriCount, *solid,
-                              cfg.walkableClimb)) {
-        error = "the triangles could not be rasterised";
-        return false;
-    }
-    rcFilterLowHangingWalkableObstacles(&rc, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&rc, cfg.walkableHeight, cfg.walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&rc, cfg.walkableHeight, *solid);
-
-    std::unique_ptr<rcCompactHeightfield, NavFieldDeleter> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&rc, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
-        error = "the compact heightfield could not be built";
-        return false;
-    }
-    if (!rcErodeWalkableArea(&rc, cfg.walkableRadius, *chf)) {
-        error = "the walkable area could not be eroded";
-        return false;
-    }
-    std::unique_ptr<rcHeightfieldLayerSet, LayerSetDeleter> lset(rcAllocHeightfieldLayerSet());
-    if (!lset || !rcBuildHeightfieldLayers(&rc, *chf, cfg.borderSize, cfg.walkableHeight, *lset)) {
-        error = "the heightfield layers could not be built";
-        return false;
-    }
-
-    // The detail step reads the voxels through the tile's border; Recast only records it when it builds regions.
-    chf->borderSize = cfg.borderSize;
-    fields_[static_cast<size_t>(ty * tilesX_ + tx)].reset(chf.release());
-
-    for (int i = 0; i < std::min(lset->nlayers, kMaxLayersPerTile); ++i) {
-        const rcHeightfieldLayer& layer = lset->layers[i];
-        dtTileCacheLayerHeader header;
-        std::memset(&header, 0, sizeof(header));
-        header.magic = DT_TILECACHE_MAGIC;
-        header.version = DT_TILECACHE_VERSION;
-        header.tx = tx;
-        header.ty = ty;
-        header.tlayer = i;
-        dtVcopy(header.bmin, layer.bmin);
-        dtVcopy(header.bmax, layer.bmax);
-        header.width = static_cast<unsigned char>(layer.width);
-        header.height = static_cast<unsigned char>(layer.height);
-        header.minx = static_cast<unsigned char>(layer.minx);
-        header.maxx = static_cast<unsigned char>(layer.maxx);
-        header.miny = static_cast<unsigned char>(layer.miny);
-        header.maxy = static_cast<unsigned char>(layer.maxy);
-        header.hmin = static_cast<unsigned short>(layer.hmin);
-        header.hmax = static_cast<unsigned short>(layer.hmax);
-        unsigned char* data = nullptr;
-        int dataSize = 0;
-        if (dtStatusFailed(dtBuildTileCacheLayer(&copier_, &header, layer.heights, layer.areas, layer.cons, &data,
-                                                 &dataSize))) {
-            error = "a tile layer could not be stored";
-            return false;
-        }
-        if (dtStatusFailed(cache_->addTile(data, dataSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-            dtFree(data);
-            error = "the tile cache is full";
-            return false;
-        }
-    }
-    return true;
-}
+void NavWorld::setBakeThreads(int threads) { bakeThreads_ = std::max(0, threads); }
 
 void NavWorld::buildDetail(dtNavMeshCreateParams& params) {
     const int tile = params.tileY * tilesX_ + params.tileX;

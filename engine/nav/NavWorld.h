@@ -74,6 +74,9 @@ public:
 
     /// Bakes every tile; false with a reason when Recast or Detour refuse.
     bool build(const NavGeometry& geometry, const NavSettings& settings, std::string& error);
+    /// Threads that voxelise the tiles of the next build: 1 the calling thread alone, 0 (the default) as
+    /// many as the machine offers, at most four. The mesh is the same, byte for byte, for every count.
+    void setBakeThreads(int threads);
 
     dtNavMesh& mesh() { return *mesh_; }
     const dtNavMeshQuery& query() const { return *query_; }
@@ -111,9 +114,6 @@ public:
     void buildDetail(dtNavMeshCreateParams& params);
 
 private:
-    bool buildTileLayers(int tx, int ty, const NavGeometry& geometry, const float* boundsMin, const float* boundsMax,
-                         const NavSettings& settings, std::string& error);
-
     NavTileAlloc alloc_;
     NavTileCopier copier_;
     NavTileProcess process_;
@@ -143,9 +143,7 @@ private:
     std::vector<unsigned short> detailPolys_;
     std::vector<unsigned short> detailRegions_;
     std::vector<unsigned char> detailAreas_;
-    // Per-triangle scratch of a tile build.
-    std::vector<int> tileTris_;
-    std::vector<unsigned char> tileAreas_;
+    int bakeThreads_ = 0;
 };
 
 /// A Vec3 as the float[3] that Detour takes.
