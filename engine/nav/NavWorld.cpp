@@ -238,25 +238,25 @@ void bakeTile(const TileBake& bake, int tile, TileScratch& scratch, TileLayers& 
     }
 }
 
-/// Builds every tile, on up to `threads` threads (0: as many as the machine offers, at most
-/// kMaxBakeThreads); the calling thread takes part, so a thread that cannot start costs only speed.
-void runTileBakes(const TileBake& bake, std::vector<TileLayers>& tiles, int threads) {
-    const int count = static_cast<int>(tiles.size());
+/// Runs work(i, scratch) for every i below count on up to `threads` threads (0: as many as the machine
+/// offers, at most kMaxBakeThreads), each with its own scratch. The calling thread takes part, so a thread
+/// that cannot start costs only speed.
+template <class Scratch, class Work>
+void runOnThreads(int count, int threads, const Work& work) {
     if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxBakeThreads);
     threads = std::clamp(threads, 1, std::max(1, count));
     std::atomic<int> next{0};
-    auto work = [&] {
-        TileScratch scratch;
-        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
-            bakeTile(bake, i, scratch, tiles[static_cast<size_t>(i)]);
+    auto loop = [&] {
+        Scratch scratch;
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) work(i, scratch);
     };
     std::vector<std::thread> helpers;
     try {
-        for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
+        for (int i = 1; i < threads; ++i) helpers.emplace_back(loop);
     } catch (const std::system_error&) {
-        // fewer helpers: the tiles left are built below all the same
+        // fewer helpers: the calling thread does what is left all the same
     }
-    work();
+    loop();
     for (std::thread& t : helpers) t.join();
 }
 }  // namespace
@@ -309,8 +309,7 @@ dtStatus NavTileCopier::decompress(const unsigned char* compressed, int compress
 
 void NavTileProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) {
     (void)polyAreas;
-    for (int i = 0; i < params->polyCount; ++i) polyFlags[i] = kNavWalkFlag;
-    if (world) world->buildDetail(*params);
+    if (world) world->finishTile(*params, polyFlags);
 }
 
 void NavFieldDeleter::operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
@@ -407,7 +406,9 @@ bool NavWorld::build(const NavGeometry& geometry, const NavSettings& s, std::str
     bake.copier = &copier_;
     binTriangles(geometry, bake);
     std::vector<TileLayers> tiles(static_cast<size_t>(tilesX_ * tilesY_));
-    runTileBakes(bake, tiles, bakeThreads_);
+    runOnThreads<TileScratch>(static_cast<int>(tiles.size()), bakeThreads_, [&](int i, TileScratch& scratch) {
+        bakeTile(bake, i, scratch, tiles[static_cast<size_t>(i)]);
+    });
     for (size_t i = 0; i < tiles.size(); ++i) {
         TileLayers& tile = tiles[i];
         if (tile.error) {
@@ -424,18 +425,113 @@ bool NavWorld::build(const NavGeometry& geometry, const NavSettings& s, std::str
             (void)tile.layers[k].release();  // the cache owns it now
         }
     }
-    for (int ty = 0; ty < tilesY_; ++ty)
-        for (int tx = 0; tx < tilesX_; ++tx)
-            if (dtStatusFailed(cache_->buildNavMeshTilesAt(tx, ty, mesh_))) {
-                error = "a navigation tile could not be built";
-                return false;
-            }
-    return true;
+    return buildMeshTiles(bakeThreads_, error);
 }
 
 void NavWorld::setBakeThreads(int threads) { bakeThreads_ = std::max(0, threads); }
 
-void NavWorld::buildDetail(dtNavMeshCreateParams& params) {
+struct NavWorld::MeshTileScratch {
+    NavTileAlloc alloc;
+    NavDetailScratch detail;
+};
+
+struct NavWorld::MeshTileData {
+    std::unique_ptr<unsigned char, DetourFree> data;  // none for a layer without polygons
+    int size = 0;
+    bool failed = false;
+};
+
+bool NavWorld::buildMeshTiles(int threads, std::string& error) {
+    if (threads == 1) {
+        // One thread: the tile cache builds them itself.
+        for (int ty = 0; ty < tilesY_; ++ty)
+            for (int tx = 0; tx < tilesX_; ++tx)
+                if (dtStatusFailed(cache_->buildNavMeshTilesAt(tx, ty, mesh_))) {
+                    error = "a navigation tile could not be built";
+                    return false;
+                }
+        return true;
+    }
+    std::vector<dtCompressedTileRef> order;
+    dtCompressedTileRef refs[kMaxLayersPerTile];
+    for (int ty = 0; ty < tilesY_; ++ty)
+        for (int tx = 0; tx < tilesX_; ++tx) {
+            const int n = cache_->getTilesAt(tx, ty, refs, kMaxLayersPerTile);
+            order.insert(order.end(), refs, refs + n);
+        }
+    std::vector<MeshTileData> tiles(order.size());
+    runOnThreads<MeshTileScratch>(static_cast<int>(order.size()), threads, [&](int i, MeshTileScratch& scratch) {
+        buildMeshTile(order[static_cast<size_t>(i)], scratch, tiles[static_cast<size_t>(i)]);
+    });
+    for (MeshTileData& tile : tiles) {
+        if (tile.failed) {
+            error = "a navigation tile could not be built";
+            return false;
+        }
+        if (!tile.data) continue;
+        if (dtStatusFailed(mesh_->addTile(tile.data.get(), tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            error = "a navigation tile could not be built";
+            return false;
+        }
+        (void)tile.data.release();  // the mesh owns it now
+    }
+    return true;
+}
+
+void NavWorld::buildMeshTile(dtCompressedTileRef ref, MeshTileScratch& scratch, MeshTileData& out) const {
+    out.failed = true;
+    const dtCompressedTile* tile = cache_->getTileByRef(ref);
+    if (!tile || !tile->header) return;
+    const dtTileCacheParams& tp = *cache_->getParams();
+    dtTileCacheAlloc* alloc = &scratch.alloc;
+    alloc->reset();
+    // The bump allocator frees nothing one by one: its reset above drops the last layer's scratch.
+    dtTileCacheLayer* layer = nullptr;
+    NavTileCopier copier;
+    if (dtStatusFailed(dtDecompressTileCacheLayer(alloc, &copier, tile->data, tile->dataSize, &layer))) return;
+    const int climb = static_cast<int>(tp.walkableClimb / tp.ch);
+    if (dtStatusFailed(dtBuildTileCacheRegions(alloc, *layer, climb))) return;
+    dtTileCacheContourSet* contours = dtAllocTileCacheContourSet(alloc);
+    if (!contours || dtStatusFailed(dtBuildTileCacheContours(alloc, *layer, climb, tp.maxSimplificationError, *contours)))
+        return;
+    dtTileCachePolyMesh* polys = dtAllocTileCachePolyMesh(alloc);
+    if (!polys || dtStatusFailed(dtBuildTileCachePolyMesh(alloc, *contours, *polys))) return;
+    out.failed = false;
+    if (polys->npolys == 0) return;
+
+    dtNavMeshCreateParams params;
+    std::memset(&params, 0, sizeof(params));
+    params.verts = polys->verts;
+    params.vertCount = polys->nverts;
+    params.polys = polys->polys;
+    params.polyAreas = polys->areas;
+    params.polyFlags = polys->flags;
+    params.polyCount = polys->npolys;
+    params.nvp = DT_VERTS_PER_POLYGON;
+    params.walkableHeight = tp.walkableHeight;
+    params.walkableRadius = tp.walkableRadius;
+    params.walkableClimb = tp.walkableClimb;
+    params.tileX = tile->header->tx;
+    params.tileY = tile->header->ty;
+    params.tileLayer = tile->header->tlayer;
+    params.cs = tp.cs;
+    params.ch = tp.ch;
+    params.buildBvTree = false;
+    dtVcopy(params.bmin, tile->header->bmin);
+    dtVcopy(params.bmax, tile->header->bmax);
+    finishTile(params, polys->flags, scratch.detail);
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) {
+        out.failed = true;
+        return;
+    }
+    out.data.reset(data);
+    out.size = size;
+}
+
+void NavWorld::finishTile(dtNavMeshCreateParams& params, unsigned short* polyFlags, NavDetailScratch& scratch) const {
+    for (int i = 0; i < params.polyCount; ++i) polyFlags[i] = kNavWalkFlag;
     const int tile = params.tileY * tilesX_ + params.tileX;
     if (params.tileX < 0 || params.tileY < 0 || params.tileX >= tilesX_ || tile >= static_cast<int>(fields_.size()) ||
         !fields_[static_cast<size_t>(tile)] || params.polyCount == 0)
@@ -443,19 +539,19 @@ void NavWorld::buildDetail(dtNavMeshCreateParams& params) {
     const rcCompactHeightfield& chf = *fields_[static_cast<size_t>(tile)];
     // The layer's vertices count heights from the layer's floor; the voxels count from the tile's.
     const int layerFloor = static_cast<int>(std::lround((params.bmin[1] - chf.bmin[1]) / chf.ch));
-    detailVerts_.assign(params.verts, params.verts + params.vertCount * 3);
-    for (int i = 0; i < params.vertCount; ++i) detailVerts_[static_cast<size_t>(i * 3 + 1)] += layerFloor;
-    detailPolys_.assign(params.polys, params.polys + params.polyCount * params.nvp * 2);
-    detailAreas_.assign(params.polyAreas, params.polyAreas + params.polyCount);
+    scratch.verts.assign(params.verts, params.verts + params.vertCount * 3);
+    for (int i = 0; i < params.vertCount; ++i) scratch.verts[static_cast<size_t>(i * 3 + 1)] += layerFloor;
+    scratch.polys.assign(params.polys, params.polys + params.polyCount * params.nvp * 2);
+    scratch.areas.assign(params.polyAreas, params.polyAreas + params.polyCount);
     // No region ids: every polygon seeds its heights from its centre and floods over connected voxels,
     // so a stair's polygon never picks up the floor under it.
-    detailRegions_.assign(static_cast<size_t>(params.polyCount), RC_MULTIPLE_REGS);
+    scratch.regions.assign(static_cast<size_t>(params.polyCount), RC_MULTIPLE_REGS);
 
     rcPolyMesh view;
-    view.verts = detailVerts_.data();
-    view.polys = detailPolys_.data();
-    view.regs = detailRegions_.data();
-    view.areas = detailAreas_.data();
+    view.verts = scratch.verts.data();
+    view.polys = scratch.polys.data();
+    view.regs = scratch.regions.data();
+    view.areas = scratch.areas.data();
     view.nverts = params.vertCount;
     view.npolys = params.polyCount;
     view.maxpolys = params.polyCount;
@@ -466,20 +562,20 @@ void NavWorld::buildDetail(dtNavMeshCreateParams& params) {
     view.ch = chf.ch;
     view.borderSize = chf.borderSize;
     view.maxEdgeError = edgeMaxError_;
-    detail_.reset(rcAllocPolyMeshDetail());
+    scratch.detail.reset(rcAllocPolyMeshDetail());
     rcContext rc(false);
-    const bool ok = detail_ && rcBuildPolyMeshDetail(&rc, view, chf, detailSampleDist_, detailMaxError_, *detail_);
+    const bool ok = scratch.detail && rcBuildPolyMeshDetail(&rc, view, chf, detailSampleDist_, detailMaxError_, *scratch.detail);
     // The view borrows our buffers: keep rcPolyMesh's destructor off them.
     view.verts = view.polys = view.regs = nullptr;
     view.areas = nullptr;
     if (!ok) return;
     // Recast puts the detail one cell above the voxel tops the polygon corners stand on; line them up.
-    for (int i = 0; i < detail_->nverts; ++i) detail_->verts[i * 3 + 1] -= chf.ch;
-    params.detailMeshes = detail_->meshes;
-    params.detailVerts = detail_->verts;
-    params.detailVertsCount = detail_->nverts;
-    params.detailTris = detail_->tris;
-    params.detailTriCount = detail_->ntris;
+    for (int i = 0; i < scratch.detail->nverts; ++i) scratch.detail->verts[i * 3 + 1] -= chf.ch;
+    params.detailMeshes = scratch.detail->meshes;
+    params.detailVerts = scratch.detail->verts;
+    params.detailVertsCount = scratch.detail->nverts;
+    params.detailTris = scratch.detail->tris;
+    params.detailTriCount = scratch.detail->ntris;
 }
 
 Vec3 NavWorld::onSurface(Vec3 p) const { return {p.x, surface_.heightNear(p, climb_), p.z}; }

@@ -59,6 +59,15 @@ struct NavDetailDeleter {
     void operator()(rcPolyMeshDetail* p) const;
 };
 
+/// Scratch of one thread's height-detail builds: the detail of the last tile layer and Recast's view of it.
+struct NavDetailScratch {
+    std::unique_ptr<rcPolyMeshDetail, NavDetailDeleter> detail;
+    std::vector<unsigned short> verts;
+    std::vector<unsigned short> polys;
+    std::vector<unsigned short> regions;
+    std::vector<unsigned char> areas;
+};
+
 constexpr unsigned short kNavWalkFlag = 0x01;
 constexpr int kNavMaxPathPolys = 512;
 constexpr int kNavMaxCorners = 256;
@@ -74,8 +83,9 @@ public:
 
     /// Bakes every tile; false with a reason when Recast or Detour refuse.
     bool build(const NavGeometry& geometry, const NavSettings& settings, std::string& error);
-    /// Threads that voxelise the tiles of the next build: 1 the calling thread alone, 0 (the default) as
-    /// many as the machine offers, at most four. The mesh is the same, byte for byte, for every count.
+    /// Threads that build the tiles of the next build: 1 the calling thread alone (the tile cache making
+    /// the mesh tiles itself), 0 (the default) as many as the machine offers, at most four. The mesh is the
+    /// same, byte for byte, for every count.
     void setBakeThreads(int threads);
 
     dtNavMesh& mesh() { return *mesh_; }
@@ -110,10 +120,23 @@ public:
     /// p lifted or lowered onto the baked geometry under it (within the climb height); p when none is near.
     Vec3 onSurface(Vec3 p) const;
 
-    /// Fills the height detail of one tile layer that the tile cache is turning into mesh data.
-    void buildDetail(dtNavMeshCreateParams& params);
+    /// Flags the polygons of one tile layer that is being turned into mesh data and fills its height detail
+    /// (kept in scratch until the mesh data is made).
+    void finishTile(dtNavMeshCreateParams& params, unsigned short* polyFlags, NavDetailScratch& scratch) const;
+    /// The same for a layer that the tile cache itself rebuilds (after carving).
+    void finishTile(dtNavMeshCreateParams& params, unsigned short* polyFlags) {
+        finishTile(params, polyFlags, detailScratch_);
+    }
 
 private:
+    struct MeshTileScratch;
+    struct MeshTileData;
+    /// The mesh tiles of every stored layer, added in the order the tile cache's own build adds them;
+    /// on several threads the layers are turned into mesh data apart first.
+    bool buildMeshTiles(int threads, std::string& error);
+    /// One stored layer as mesh data, as the tile cache builds it with no obstacle carved.
+    void buildMeshTile(dtCompressedTileRef ref, MeshTileScratch& scratch, MeshTileData& out) const;
+
     NavTileAlloc alloc_;
     NavTileCopier copier_;
     NavTileProcess process_;
@@ -138,11 +161,7 @@ private:
     float edgeMaxError_ = 0;
     // Per tile (ty * tilesX + tx): its voxels, kept so that a tile rebuilt by carving gets its detail again.
     std::vector<std::unique_ptr<rcCompactHeightfield, NavFieldDeleter>> fields_;
-    std::unique_ptr<rcPolyMeshDetail, NavDetailDeleter> detail_;
-    std::vector<unsigned short> detailVerts_;
-    std::vector<unsigned short> detailPolys_;
-    std::vector<unsigned short> detailRegions_;
-    std::vector<unsigned char> detailAreas_;
+    NavDetailScratch detailScratch_;
     int bakeThreads_ = 0;
 };
 

@@ -1,5 +1,6 @@
-// The bake builds its tiles on several threads: the mesh must be the one a single thread builds, byte for
-// byte, whatever the count, so that every run and every machine walks the same mesh.
+// The bake builds its tiles on several threads: the mesh must be the one a single thread builds (there the
+// tile cache makes the mesh tiles itself), byte for byte, whatever the count, so that every run and every
+// machine walks the same mesh.
 #include <gtest/gtest.h>
 
 #include <string>
