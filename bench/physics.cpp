@@ -127,3 +127,50 @@ void BM_IdleCollidersFrame(benchmark::State& state) {
 BENCHMARK(BM_IdleCollidersFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+/// One controller move of a player walking a corridor of 1 m wall boxes over a floor of 1 m tiles, drifting
+/// into the left wall so every move slides along it and rests on the floor (push-out, up, across, down).
+void BM_ControllerMoveAlongCorridor(benchmark::State& state) {
+    engine::Context ctx;
+    engine::CharacterController* cc = nullptr;
+    constexpr float kLengthM = 20;
+    ctx.loadSceneNow([&](engine::Context& c) {
+        auto box = [&c](Vec3 at, Vec3 size) {
+            engine::Object* o = c.create("Box");
+            o->transform().setPosition(at);
+            o->add<engine::BoxCollider>(Vec3::zero(), size);
+        };
+        for (int i = 0; i < static_cast<int>(kLengthM); ++i) {
+            const float z = static_cast<float>(i) + 0.5f;
+            for (float x : {-1.0f, 0.0f, 1.0f}) box({x, -0.5f, z}, {1, 1, 1});
+            box({-2, 1.5f, z}, {1, 3, 1});
+            box({2, 1.5f, z}, {1, 3, 1});
+        }
+        engine::Object* player = c.create("Player");
+        player->transform().setPosition({0, 0.1f, 1});
+        cc = player->add<engine::CharacterController>();
+        cc->setHeight(1.8f);
+        cc->setRadius(0.35f);
+        cc->setCenter({0, 0.9f, 0});
+    });
+    ctx.step(1.0 / 60.0);
+    cc->move({0, -0.2f, 0});
+    const Vec3 step = Vec3(-0.4f, 0, 1).normalised() * (3.0f / 60) + Vec3(0, -2.0f / 60, 0);
+    int grounded = 0;
+    for (auto _ : state) {
+        cc->move(step);
+        grounded += cc->isGrounded() ? 1 : 0;
+        if (cc->transform().position().z > kLengthM - 2) {
+            state.PauseTiming();
+            cc->transform().setPosition({0, 0.1f, 1});
+            cc->move({0, -0.2f, 0});
+            state.ResumeTiming();
+        }
+    }
+    state.counters["grounded"] = static_cast<double>(grounded) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ControllerMoveAlongCorridor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Context.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeDistance.h"
 
 namespace engine {
 
@@ -81,35 +84,34 @@ uint32_t CharacterController::move(Vec3 displacement) {
 namespace {
 struct SweepHit {
     Collider* collider = nullptr;
-    float fraction = 1;
+    float distance = 0;
     Vec3 point;
     Vec3 normal;
 };
 
-/// Closest solid surface met while moving toward it; surfaces the capsule moves away from are passed.
-struct ControllerSweep : btCollisionWorld::ConvexResultCallback {
-    Physics& physics;
-    const CharacterController& self;
-    btVector3 dir;
-    SweepHit best;
-    ControllerSweep(Physics& p, const CharacterController& s, btVector3 d) : physics(p), self(s), dir(d) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Actor* a = actorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return a && !a->allTriggers && a->kind != Actor::Kind::Trigger;
+/// Every object whose broadphase box meets the box swept by the capsule.
+struct BroadphaseBox : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
     }
+};
+
+/// The triangles of one mesh that Bullet's capsule sweep meets from their front, moving toward them.
+struct MeshSweep : btCollisionWorld::ConvexResultCallback {
+    const Collider& mesh;
+    btVector3 dir;
+    float length;
+    std::vector<std::pair<int, SweepHit>> hits;  // triangle index, Bullet's own hit
+    MeshSweep(const Collider& m, btVector3 d, float l) : mesh(m), dir(d), length(l) {}
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const Actor* a = actorOf(r.m_hitCollisionObject);
         const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = a ? a->colliderAt(part) : nullptr;
-        if (!c || c == &self || c->isTrigger() || physics.suppressedPair(&self, c)) return m_closestHitFraction;
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (n.dot(dir) >= 0 || meetsBackFace(*c, part, fromBt(dir))) return m_closestHitFraction;
-        if (r.m_hitFraction < best.fraction || !best.collider) {
-            best = {c, r.m_hitFraction, fromBt(r.m_hitPointLocal), fromBt(n).normalised()};
-            m_closestHitFraction = r.m_hitFraction;
-        }
-        return r.m_hitFraction;
+        if (n.dot(dir) >= 0 || meetsBackFace(mesh, part, fromBt(dir))) return m_closestHitFraction;
+        hits.push_back({part, {nullptr, r.m_hitFraction * length, fromBt(r.m_hitPointLocal), fromBt(n).normalised()}});
+        return m_closestHitFraction;  // keep every triangle: the nearest is chosen after refining
     }
 };
 
@@ -151,61 +153,18 @@ struct PenetrationProbe : btCollisionWorld::ContactResultCallback {
 // StepDown: the drop after walking off an edge, where only a contact no steeper than the limit is ground
 // (the capsule rolling off an edge rests on it at an ever steeper angle).
 enum class Pass { Up, Side, Down, StepDown };
+bool downward(Pass p) { return p == Pass::Down || p == Pass::StepDown; }
 // A floor exactly one skin below would otherwise be missed by rounding at the end of the sweep.
 constexpr float kGroundProbeSlack = 0.005f;
-}  // namespace
+// The broadphase box of a sweep is this much larger than the swept capsule, for the touches within a millimetre.
+constexpr float kSweepBoxSlack = 0.01f;
+// A touch whose normal is closer than this to square with the motion is a graze along the surface, not a hit.
+constexpr float kMinApproach = 1e-3f;
 
-uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<ControllerHit>& hits) {
-    sync();
-    btDiscreteDynamicsWorld& world = *world_->world;
-    Transform& t = cc.transform();
-    const Quat rot = t.rotation();
-    const Vec3 offset = rot * cc.center();
-    const Vec3 start = t.position() + offset;
-    const float radius = cc.radius();
-    const float halfHeight = std::max(0.0f, cc.height() * 0.5f - radius);
-    const float skin = cc.skinWidth();
-    const float cosLimit = std::cos(cc.slopeLimit() * kDeg2Rad);
-    std::unique_ptr<btConvexShape> shape;
-    if (halfHeight > 0)
-        shape = std::make_unique<btCapsuleShape>(radius, halfHeight * 2);
-    else
-        shape = std::make_unique<btSphereShape>(radius);
-
-    const Vec3 moveDir = d.normalised();
-    const float moveLength = d.length();
-    auto touch = [&](Collider* c, Vec3 point, Vec3 normal) {
-        for (const ControllerHit& h : hits)
-            if (h.collider.get() == c) return;
-        ControllerHit h;
-        h.controller = Ref<CharacterController>(&cc);
-        h.collider = Ref<Collider>(c);
-        h.object = c->object().ref();
-        h.body = Ref<RigidBody>(c->attachedBody());
-        h.point = point;
-        h.normal = normal;
-        h.moveDirection = moveDir;
-        h.moveLength = moveLength;
-        hits.push_back(h);
-    };
-
-    // 1. Out of overlaps.
-    Vec3 pos = start;
-    {
-        btCollisionObject probe;
-        probe.setCollisionShape(shape.get());
-        for (int i = 0; i < 4; ++i) {
-            probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(pos)));
-            PenetrationProbe cb(*this, cc, &probe);
-            world.contactTest(&probe, cb);
-            if (!cb.collider || cb.deepest > -1e-4f) break;
-            touch(cb.collider, cb.point, cb.push);
-            pos += cb.push * (-cb.deepest + skin);  // out to the skin gap every move keeps
-        }
-    }
-    const Vec3 afterPush = pos;
-    const float stepCeiling = afterPush.y - halfHeight - radius - skin + cc.stepOffset() + 1e-3f;
-
+/// One move of a controller: its capsule (upright, centred on the pose it sweeps), the world, and the
+/// hits gathered, first touched first.
+class ControllerMover {
+public:
     struct Attempt {
         Vec3 pos;
         uint32_t flags = kCollidedNone;
@@ -216,24 +175,210 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
         std::vector<ControllerHit> hits;
     };
 
-    auto sweep = [&](Vec3 from, Vec3 to, SweepHit& out) {
-        const btVector3 dir = toBt((to - from).normalised());
-        ControllerSweep cb(*this, cc, dir);
-        world.convexSweepTest(shape.get(), btTransform(btQuaternion::getIdentity(), toBt(from)),
-                              btTransform(btQuaternion::getIdentity(), toBt(to)), cb, 0);
-        if (!cb.best.collider) return false;
-        out = cb.best;
-        return true;
-    };
+    ControllerMover(Physics& physics, btCollisionWorld& world, CharacterController& cc, Vec3 d,
+                    std::vector<ControllerHit>& hits)
+        : physics_(physics), world_(world), cc_(cc), d_(d), hits_(hits), radius_(cc.radius()),
+          halfHeight_(std::max(0.0f, cc.height() * 0.5f - radius_)), skin_(cc.skinWidth()),
+          cosLimit_(std::cos(cc.slopeLimit() * kDeg2Rad)), horizontal_(d.horizontal()),
+          moving_(horizontal_.length() > 1e-6f) {
+        if (halfHeight_ > 0)
+            shape_ = std::make_unique<btCapsuleShape>(radius_, halfHeight_ * 2);
+        else
+            shape_ = std::make_unique<btSphereShape>(radius_);
+    }
 
-    // A capsule resting on an edge sees a slanted contact normal; the face under the contact tells whether
-    // it stands on a floor (a step's top) or on a slope.
-    auto standingNormal = [&](const SweepHit& h, Vec3 capsuleCenter) {
+    /// The whole move from the capsule's centre at start; the hits are left in the list given.
+    Attempt move(Vec3 start, bool wasGrounded) {
+        afterPush_ = pushOut(start);
+        stepCeiling_ = afterPush_.y - halfHeight_ - radius_ - skin_ + cc_.stepOffset() + 1e-3f;
+        Attempt result = attempt(true);
+        // A step-up that ends on a surface too steep to stand on is not a step: move again without it.
+        if (moving_ && cc_.stepOffset() > skin_ && result.landedSteep && !result.landedWalkable) result = attempt(false);
+        hits_ = std::move(result.hits);
+        // Walking off a drop no higher than the step offset: follow the ground down instead of floating off
+        // the edge, so a stair taken downward stays grounded on every frame. A higher ledge is a fall.
+        if (moving_ && !result.grounded && wasGrounded && d_.y <= 0 && cc_.stepOffset() > 0) stepDown(result);
+        return result;
+    }
+
+private:
+    /// Out of overlaps with solid colliders, at most four pushes, each out to the skin gap.
+    Vec3 pushOut(Vec3 pos) {
+        btCollisionObject probe;
+        probe.setCollisionShape(shape_.get());
+        for (int i = 0; i < 4; ++i) {
+            probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(pos)));
+            PenetrationProbe cb(physics_, cc_, &probe);
+            world_.contactTest(&probe, cb);
+            if (!cb.collider || cb.deepest > -1e-4f) break;
+            touch(cb.collider, cb.point, cb.push);
+            pos += cb.push * (-cb.deepest + skin_);
+        }
+        return pos;
+    }
+
+    /// Up by the rise and the step lift, across, and down by what was climbed and the fall.
+    Attempt attempt(bool useStep) {
+        Attempt at;
+        const size_t hitsBefore = hits_.size();
+        at.pos = afterPush_;
+        const float lift = useStep && moving_ ? std::max(0.0f, cc_.stepOffset() - skin_) : 0.0f;
+        at.stepped = lift > 0;
+        const float rise = std::max(0.0f, d_.y);
+        runPass(at, Vec3(0, rise + lift, 0), Pass::Up, skin_);
+        const float climbed = std::min(lift, std::max(0.0f, at.pos.y - afterPush_.y - rise));
+        runPass(at, horizontal_, Pass::Side, skin_);
+        runPass(at, Vec3(0, -(climbed + std::max(0.0f, -d_.y)), 0), Pass::Down, skin_ + kGroundProbeSlack);
+        at.hits.assign(hits_.begin(), hits_.end());
+        hits_.resize(hitsBefore);
+        return at;
+    }
+
+    /// Down by the step offset onto walkable ground; nothing changes when none is there.
+    void stepDown(Attempt& result) {
+        Attempt down = result;
+        down.stepped = false;
+        down.landedSteep = down.landedWalkable = false;
+        const size_t hitsBefore = hits_.size();
+        runPass(down, Vec3(0, -cc_.stepOffset(), 0), Pass::StepDown, skin_ + kGroundProbeSlack);
+        if (down.landedWalkable) {
+            result.pos = down.pos;
+            result.grounded = true;
+            result.flags |= kCollidedBelow;
+        } else {
+            hits_.resize(hitsBefore);
+        }
+    }
+
+    /// One collide-and-slide pass of at most four sweeps, stopping a skin short of each hit. Each sweep looks
+    /// further than its motion (reach), so a surface inside the skin gap still counts as touched: a controller
+    /// walking into a wall would otherwise creep into the gap, and a pull smaller than the skin would leave it
+    /// hovering and flickering between grounded and not.
+    void runPass(Attempt& at, Vec3 motion, Pass pass, float reach) {
+        for (int i = 0; i < 4; ++i) {
+            const float len = motion.length();
+            if (len < 1e-6f) break;
+            const Vec3 dir = motion / len;
+            SweepHit h;
+            if (!sweep(at.pos, dir, len + reach, h)) {
+                at.pos += motion;
+                break;
+            }
+            const float travel = std::clamp(h.distance - skin_, 0.0f, len);
+            at.pos += dir * travel;
+            touch(h.collider, h.point, h.normal);
+            const bool walkable = classify(at, h, pass);
+            if (pass == Pass::Up || (downward(pass) && landed(at, h, walkable))) break;
+            motion = slide(dir * (len - travel), h.normal, pass == Pass::Side && !walkable);
+        }
+    }
+
+    /// Flags and grounded for a hit; true when its surface can be stood on.
+    bool classify(Attempt& at, const SweepHit& h, Pass pass) {
+        const Vec3 ground = pass == Pass::Down ? standingNormal(h, at.pos) : h.normal;
+        const bool walkable = ground.y > 0 && ground.y >= cosLimit_ - 1e-4f;
+        if (walkable) at.grounded = true;
+        if (pass == Pass::Up)
+            at.flags |= kCollidedAbove;
+        else if (downward(pass) || walkable)
+            at.flags |= kCollidedBelow;
+        else
+            at.flags |= kCollidedSides;
+        return walkable;
+    }
+
+    /// A downward sweep ends on a walkable surface within the step; anything else it slides off.
+    bool landed(Attempt& at, const SweepHit& h, bool walkable) const {
+        // Higher than the step offset above the feet the move began with: not a step, whatever its face.
+        const bool tooHigh = at.stepped && h.point.y > stepCeiling_;
+        if (walkable && !tooHigh) {
+            at.landedWalkable = true;
+            return true;
+        }
+        at.landedSteep = true;
+        return false;
+    }
+
+    /// What is left of the motion along the surface; a wall is slid along without climbing it.
+    static Vec3 slide(Vec3 rest, Vec3 n, bool wall) {
+        if (wall) {
+            const Vec3 flat = n.horizontal().normalised();
+            if (flat != Vec3::zero()) n = flat;
+        }
+        Vec3 motion = rest - n * Vec3::dot(rest, n);
+        if (wall) motion.y = std::min(motion.y, 0.0f);
+        return motion;
+    }
+
+    // ---- sweeps ----
+
+    bool blocks(const Collider* c) const { return c && c != &cc_ && !c->isTrigger() && !physics_.suppressedPair(&cc_, c); }
+
+    /// The nearest solid surface the capsule at from first touches moving length along unit dir; surfaces it
+    /// moves away from are passed.
+    bool sweep(Vec3 from, Vec3 dir, float length, SweepHit& best) {
+        const Vec3 to = from + dir * length;
+        const Vec3 extent = Vec3(radius_, halfHeight_ + radius_, radius_) + Vec3(kSweepBoxSlack, kSweepBoxSlack, kSweepBoxSlack);
+        const Vec3 lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
+        const Vec3 hi{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
+        BroadphaseBox box;
+        world_.getBroadphase()->aabbTest(toBt(lo - extent), toBt(hi + extent), box);
+        best = {};
+        for (const btCollisionObject* o : box.found) {
+            const Actor* a = actorOf(o);
+            if (!a || a->allTriggers || a->kind == Actor::Kind::Trigger) continue;
+            for (Collider* c : a->colliders) {
+                if (!blocks(c)) continue;
+                if (a->kind == Actor::Kind::Mesh)
+                    sweepMesh(*o, *c, from, dir, length, best);
+                else
+                    consider(*c, -1, from, dir, length, nullptr, best);
+            }
+        }
+        return best.collider != nullptr;
+    }
+
+    /// Bullet finds the mesh's triangles in the way; each is refined to its first touch.
+    void sweepMesh(const btCollisionObject& o, Collider& mesh, Vec3 from, Vec3 dir, float length, SweepHit& best) {
+        MeshSweep cb(mesh, toBt(dir), length);
+        btCollisionWorld::objectQuerySingle(shape_.get(), btTransform(btQuaternion::getIdentity(), toBt(from)),
+                                            btTransform(btQuaternion::getIdentity(), toBt(from + dir * length)),
+                                            const_cast<btCollisionObject*>(&o), o.getCollisionShape(), o.getWorldTransform(),
+                                            cb, 0);
+        for (auto& [part, raw] : cb.hits) consider(mesh, part, from, dir, length, &raw, best);
+    }
+
+    /// The exact first touch of collider c (its mesh triangle part) becomes the best hit when nearer. A
+    /// triangle the exact test finds no touch on keeps Bullet's hit, raw.
+    void consider(Collider& c, int part, Vec3 from, Vec3 dir, float length, const SweepHit* raw, SweepHit& best) {
+        WorldShape shape;
+        SweepTouch t;
+        const Vec3 core(0, halfHeight_, 0);
+        SweepHit h;
+        if (shape.set(c, part) && firstTouch(shape, from - core, from + core, radius_, dir, length, t)) {
+            // Starting inside, or moving away from it or along it (a pass within a millimetre that never
+            // closes in): it does not stop the sweep.
+            if (Vec3::dot(t.normal, dir) > -kMinApproach) return;
+            h = {&c, t.distance, t.point, t.normal};
+        } else if (raw) {
+            h = *raw;
+            h.collider = &c;
+        } else {
+            return;
+        }
+        if (!best.collider || h.distance < best.distance ||
+            (h.distance == best.distance && c.creationIndex() < best.collider->creationIndex()))
+            best = h;
+    }
+
+    /// A capsule resting on an edge sees a slanted contact normal; the face under the contact tells whether
+    /// it stands on a floor (a step's top) or on a slope.
+    Vec3 standingNormal(const SweepHit& h, Vec3 capsuleCenter) {
         Vec3 toward = (h.point - capsuleCenter).horizontal().normalised();
         const Vec3 from = h.point + toward * 0.01f + Vec3(0, 0.05f, 0);
         const Vec3 to = from - Vec3(0, 0.1f, 0);
         btCollisionWorld::AllHitsRayResultCallback ray(toBt(from), toBt(to));
-        world.rayTest(toBt(from), toBt(to), ray);
+        world_.rayTest(toBt(from), toBt(to), ray);
         float best = 2;
         Vec3 normal = h.normal;
         for (int i = 0; i < ray.m_hitFractions.size(); ++i) {
@@ -246,96 +391,46 @@ uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<Co
             normal = fromBt(ray.m_hitNormalWorld[i]).normalised();
         }
         return normal.y > h.normal.y ? normal : h.normal;
-    };
-
-    // reach: how much further than the motion the first sweep looks. The down pass looks a skin width
-    // further, so a floor inside the skin gap still counts as touched: a downward pull smaller than the skin
-    // would otherwise leave the controller hovering and flickering between grounded and not.
-    auto runPass = [&](Attempt& at, Vec3 motion, Pass pass, float reach = 0) {
-        const bool down = pass == Pass::Down || pass == Pass::StepDown;
-        for (int i = 0; i < 4; ++i) {
-            const float len = motion.length();
-            if (len < 1e-6f) break;
-            const Vec3 dir = motion / len;
-            const float extra = i == 0 ? reach : 0.0f;
-            SweepHit h;
-            if (!sweep(at.pos, at.pos + dir * (len + extra), h)) {
-                at.pos += motion;
-                break;
-            }
-            const float travel = std::clamp(h.fraction * (len + extra) - skin, 0.0f, len);
-            at.pos += dir * travel;
-            touch(h.collider, h.point, h.normal);
-            const Vec3 ground = pass == Pass::Down ? standingNormal(h, at.pos) : h.normal;
-            const bool walkable = ground.y > 0 && ground.y >= cosLimit - 1e-4f;
-            if (walkable) at.grounded = true;
-            if (pass == Pass::Up)
-                at.flags |= kCollidedAbove;
-            else if (down || walkable)
-                at.flags |= kCollidedBelow;
-            else
-                at.flags |= kCollidedSides;
-            if (pass == Pass::Up) break;
-            if (down) {
-                // Higher than the step offset above the feet the move began with: not a step, whatever its face.
-                const bool tooHigh = at.stepped && h.point.y > stepCeiling;
-                if (walkable && !tooHigh) {
-                    at.landedWalkable = true;
-                    break;
-                }
-                at.landedSteep = true;
-            }
-            Vec3 n = h.normal;
-            if (pass == Pass::Side && !walkable) {
-                // A wall: slide along it without climbing.
-                const Vec3 flat = n.horizontal().normalised();
-                if (flat != Vec3::zero()) n = flat;
-            }
-            const Vec3 rest = dir * (len - travel);
-            motion = rest - n * Vec3::dot(rest, n);
-            if (pass == Pass::Side && !walkable) motion.y = std::min(motion.y, 0.0f);
-        }
-    };
-
-    const Vec3 horizontal = d.horizontal();
-    const bool moving = horizontal.length() > 1e-6f;
-    auto attempt = [&](bool useStep) {
-        Attempt at;
-        const size_t hitsBefore = hits.size();
-        at.pos = afterPush;
-        const float lift = useStep && moving ? std::max(0.0f, cc.stepOffset() - skin) : 0.0f;
-        at.stepped = lift > 0;
-        const float up = std::max(0.0f, d.y) + lift;
-        runPass(at, Vec3(0, up, 0), Pass::Up);
-        const float climbed = std::min(lift, std::max(0.0f, at.pos.y - afterPush.y - std::max(0.0f, d.y)));
-        runPass(at, horizontal, Pass::Side);
-        runPass(at, Vec3(0, -(climbed + std::max(0.0f, -d.y)), 0), Pass::Down, skin + kGroundProbeSlack);
-        at.hits.assign(hits.begin(), hits.end());
-        hits.resize(hitsBefore);
-        return at;
-    };
-
-    Attempt result = attempt(true);
-    // A step-up that ends on a surface too steep to stand on is not a step: move again without it.
-    if (moving && cc.stepOffset() > skin && result.landedSteep && !result.landedWalkable) result = attempt(false);
-    hits = std::move(result.hits);
-    // Walking off a drop no higher than the step offset: follow the ground down instead of floating off
-    // the edge, so a stair taken downward stays grounded on every frame. A higher ledge is a fall.
-    if (moving && !result.grounded && cc.grounded_ && d.y <= 0 && cc.stepOffset() > 0) {
-        Attempt down = result;
-        down.stepped = false;
-        down.landedSteep = down.landedWalkable = false;
-        const size_t hitsBefore = hits.size();
-        runPass(down, Vec3(0, -cc.stepOffset(), 0), Pass::StepDown, skin + kGroundProbeSlack);
-        if (down.landedWalkable) {
-            result.pos = down.pos;
-            result.grounded = true;
-            result.flags |= kCollidedBelow;
-        } else {
-            hits.resize(hitsBefore);
-        }
     }
 
+    // ---- hit gathering ----
+
+    /// One notice per collider, at its first touch.
+    void touch(Collider* c, Vec3 point, Vec3 normal) {
+        for (const ControllerHit& h : hits_)
+            if (h.collider.get() == c) return;
+        ControllerHit h;
+        h.controller = Ref<CharacterController>(&cc_);
+        h.collider = Ref<Collider>(c);
+        h.object = c->object().ref();
+        h.body = Ref<RigidBody>(c->attachedBody());
+        h.point = point;
+        h.normal = normal;
+        h.moveDirection = d_.normalised();
+        h.moveLength = d_.length();
+        hits_.push_back(h);
+    }
+
+    Physics& physics_;
+    btCollisionWorld& world_;
+    CharacterController& cc_;
+    const Vec3 d_;
+    std::vector<ControllerHit>& hits_;
+    const float radius_, halfHeight_, skin_, cosLimit_;
+    const Vec3 horizontal_;
+    const bool moving_;
+    std::unique_ptr<btConvexShape> shape_;
+    Vec3 afterPush_;
+    float stepCeiling_ = 0;
+};
+}  // namespace
+
+uint32_t Physics::moveController(CharacterController& cc, Vec3 d, std::vector<ControllerHit>& hits) {
+    sync();
+    Transform& t = cc.transform();
+    const Vec3 offset = t.rotation() * cc.center();
+    const Vec3 start = t.position() + offset;
+    const ControllerMover::Attempt result = ControllerMover(*this, *world_->world, cc, d, hits).move(start, cc.grounded_);
     cc.flags_ = result.flags;
     cc.grounded_ = result.grounded;
     const float dt = context().deltaTime();

@@ -19,7 +19,9 @@ public:
     CharacterController() = default;
     const char* className() const override { return "CharacterController"; }
 
-    /// Pushes out of overlaps, then collides and slides up (step offset), across and down. Moves shorter than
+    /// Pushes out of overlaps, then collides and slides up (step offset), across and down, each sweep stopping a
+    /// skin width short of its first touch (to within 1 mm; a surface inside the skin gap counts as touched,
+    /// one merely grazed does not). Moves shorter than
     /// the minimum move distance, a switched-off controller or a non-finite d do nothing and return no flags.
     /// Controller-hit notices (one per collider touched, first touched first) run before it returns.
     /// A grounded controller walking off a drop no higher than the step offset follows the floor below.

@@ -6,6 +6,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeDistance.h"
 
 namespace engine {
 
@@ -216,93 +217,15 @@ struct BroadphaseRay : btBroadphaseRayCallback {
         return true;
     }
 };
-/// World corners of a mesh collider's triangle; false when the index is out of range.
-bool meshTriangle(const Collider& c, int triangle, Vec3 (&out)[3]) {
-    auto* mesh = dynamic_cast<const MeshCollider*>(&c);
-    if (!mesh || triangle < 0) return false;
-    const auto& idx = mesh->indices();
-    const size_t t = static_cast<size_t>(triangle) * 3;
-    if (t + 2 >= idx.size()) return false;
-    const Mat4 m = c.transform().localToWorld();
-    for (int k = 0; k < 3; ++k) {
-        const int v = idx[t + static_cast<size_t>(k)];
-        if (v < 0 || static_cast<size_t>(v) >= mesh->vertices().size()) return false;
-        out[k] = m.transformPoint(mesh->vertices()[static_cast<size_t>(v)]);
-    }
-    return true;
-}
-
-Vec3 closestOnSegment(Vec3 p, Vec3 a, Vec3 b) {
-    const Vec3 ab = b - a;
-    const float len2 = Vec3::dot(ab, ab);
-    if (len2 <= 0) return a;
-    return a + ab * std::clamp(Vec3::dot(p - a, ab) / len2, 0.0f, 1.0f);
-}
-
-Vec3 closestOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
-    const Vec3 n = Vec3::cross(b - a, c - a);
-    const float n2 = Vec3::dot(n, n);
-    if (n2 > 0) {
-        const Vec3 q = p - n * (Vec3::dot(p - a, n) / n2);
-        const bool inside = Vec3::dot(Vec3::cross(b - a, q - a), n) >= 0 && Vec3::dot(Vec3::cross(c - b, q - b), n) >= 0 &&
-                            Vec3::dot(Vec3::cross(a - c, q - c), n) >= 0;
-        if (inside) return q;
-    }
-    Vec3 best = closestOnSegment(p, a, b);
-    for (Vec3 e : {closestOnSegment(p, b, c), closestOnSegment(p, c, a)})
-        if (Vec3::distance(p, e) < Vec3::distance(p, best)) best = e;
-    return best;
-}
-
-/// The point of a collider's shape (or of its mesh triangle) closest to p; false without a usable shape.
-bool closestOnCollider(const Collider& c, int part, Vec3 p, Vec3& out) {
-    ColliderGeometry g;
-    if (!colliderGeometry(c, g)) return false;
-    if (g.type == ColliderGeometry::Type::Mesh) {
-        Vec3 tri[3];
-        if (!meshTriangle(c, part, tri)) return false;
-        out = closestOnTriangle(p, tri[0], tri[1], tri[2]);
-        return true;
-    }
-    Vec3 pos;
-    Quat rot;
-    colliderWorldPose(c, g, pos, rot);
-    if (g.type == ColliderGeometry::Type::Box) {
-        const Vec3 l = rot.inverse() * (p - pos);
-        out = pos + rot * Vec3{std::clamp(l.x, -g.half.x, g.half.x), std::clamp(l.y, -g.half.y, g.half.y),
-                               std::clamp(l.z, -g.half.z, g.half.z)};
-        return true;
-    }
-    const float hh = g.type == ColliderGeometry::Type::Capsule ? g.halfHeight : 0.0f;
-    const Vec3 axis = rot * (g.axis == 0 ? Vec3::right() : g.axis == 2 ? Vec3::forward() : Vec3::up());
-    const Vec3 core = closestOnSegment(p, pos - axis * hh, pos + axis * hh);
-    const Vec3 away = (p - core).normalised();
-    out = away == Vec3::zero() ? core : core + away * std::min(g.radius, Vec3::distance(p, core));
-    return true;
-}
-
-/// Bullet's sphere sweep stops a few centimetres into the surface; advance from the start by the gap to
-/// the collider instead (never past first touch), to within 0.1 mm.
+/// Bullet's sphere sweep stops a few centimetres into the surface: take the exact first touch instead (a
+/// sweep that never comes within a millimetre of the exact solid keeps Bullet's answer).
 void refineSweep(RaycastHit& hit, const Collider& c, int part, Vec3 origin, Vec3 dir, float radius, float length) {
-    constexpr float kTouch = 1e-4f;
-    constexpr int kMaxSteps = 64;
-    float t = 0;
-    Vec3 closest;
-    for (int i = 0; i < kMaxSteps; ++i) {
-        const Vec3 centre = origin + dir * t;
-        if (!closestOnCollider(c, part, centre, closest)) return;
-        const float gap = Vec3::distance(centre, closest) - radius;
-        if (gap <= kTouch) break;
-        t += gap;
-        if (t > length) return;
-    }
-    // A grazing sweep that has not closed the gap yet keeps Bullet's answer.
-    const Vec3 centre = origin + dir * t;
-    if (Vec3::distance(centre, closest) - radius > 1e-3f) return;
-    hit.distance = t;
-    hit.point = closest;
-    const Vec3 n = (centre - closest).normalised();
-    if (n != Vec3::zero()) hit.normal = n;
+    WorldShape shape;
+    SweepTouch touch;
+    if (!shape.set(c, part) || !firstTouch(shape, origin, origin, radius, dir, length, touch)) return;
+    hit.distance = touch.distance;
+    hit.point = touch.point;
+    if (touch.normal != Vec3::zero()) hit.normal = touch.normal;
 }
 
 /// Hits nearest first; distances within float noise of each other (two faces in one plane) count as

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/physics/Physics.h"
 #include "tests/support/Fixture.h"
@@ -98,6 +99,105 @@ TEST_F(ControllerScene, SlidesAlongAWallAndReportsItOncePerMove) {
     EXPECT_TRUE(flags & kCollidedSides);
     EXPECT_TRUE(flags & kCollidedBelow);
     EXPECT_EQ(hits->names, (std::vector<std::string>{"Wall", "Floor"}));
+}
+
+TEST_F(ControllerScene, StopsOneSkinShortOfTheSurfaceItMeetsHeadOn) {
+    // Each case walks the capsule (radius 0.5, feet 0.5 below its lower cap's centre) straight at a surface,
+    // or drops it onto one, and knows where the feet stand at first touch along that line.
+    enum class Along { Z, Y };
+    struct Case {
+        const char* name;
+        std::function<Object*(Context&)> make;
+        Vec3 start;
+        Vec3 step;  // per frame
+        int frames;
+        Along along;
+        std::function<float(Object&)> feetAtTouch;
+    };
+    auto tiltedQuad = [](Context& ctx) {
+        // Rises 1 m over 4 m toward +z, from y = 0.5 at z = 4; its front faces up.
+        Object* o = ctx.create("Mesh ramp");
+        o->add<MeshCollider>()->setMesh({{-2, 0.5f, 4}, {2, 0.5f, 4}, {2, 1.5f, 8}, {-2, 1.5f, 8}}, {0, 2, 1, 0, 3, 2});
+        return o;
+    };
+    auto meshWall = [](Context& ctx) {
+        Object* o = ctx.create("Mesh wall");
+        o->transform().setPosition({0, 0, 2});
+        o->add<MeshCollider>()->setMesh({{-5, 0, 0}, {-5, 3, 0}, {5, 3, 0}, {5, 0, 0}}, {0, 1, 2, 0, 2, 3});
+        return o;
+    };
+    auto boxRamp = [](Context& ctx) {
+        Object* ramp = makeBox(ctx, "Ramp", {0, 1, 6}, {6, 0.2f, 10});
+        ramp->transform().setRotation(Quat::euler(-20, 0, 0));
+        return ramp;
+    };
+    // The lower cap's centre c above (x, z) touches a plane (point p, unit normal n) when n . (c - p) = 0.5.
+    auto feetOnPlane = [](Vec3 p, Vec3 n, float x, float z) {
+        return p.y + (0.5f - n.x * (x - p.x) - n.z * (z - p.z)) / n.y - 0.5f;
+    };
+    const Vec3 walk{0, -0.1f, 0.06f}, drop{0, -4, 0};
+    const Case cases[] = {
+        {"wall", [](Context& ctx) { return makeBox(ctx, "Wall", {0, 1.5f, 3}, {20, 3, 0.4f}); }, {0, 0.08f, 0}, walk, 60,
+         Along::Z, [](Object&) { return 2.8f - 0.5f; }},
+        {"box corner", [](Context& ctx) { return makeBox(ctx, "Pillar", {0, 1.5f, 3}, {1, 3, 1}, 45); }, {0, 0.08f, 0}, walk, 60,
+         Along::Z, [](Object&) { return 3 - std::sqrt(0.5f) - 0.5f; }},
+        {"ball", [](Context& ctx) { return testing_support::makeSphere(ctx, "Ball", {0, 1, 3}, 0.5f); }, {0, 0.08f, 0}, walk,
+         60, Along::Z, [](Object&) { return 3 - 0.5f - 0.5f; }},
+        {"mesh wall", meshWall, {0, 0.08f, 0}, walk, 60, Along::Z, [](Object&) { return 2 - 0.5f; }},
+        {"floor", [](Context& ctx) { return ctx.create("Nothing"); }, {0, 1.5f, 0}, drop, 1, Along::Y,
+         [](Object&) { return 0.0f; }},
+        {"box ramp", boxRamp, {0, 5, 6}, drop, 1, Along::Y,
+         [&](Object& ramp) {
+             const Vec3 n = ramp.transform().rotation() * Vec3::up();
+             return feetOnPlane(ramp.transform().position() + n * 0.1f, n, 0, 6);
+         }},
+        {"mesh triangle", tiltedQuad, {0, 5, 6}, drop, 1, Along::Y,
+         [&](Object&) { return feetOnPlane({0, 0.5f, 4}, Vec3(0, 4, -1).normalised(), 0, 6); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* surface = nullptr;
+        build([&](Context& ctx) { surface = c.make(ctx); });
+        player->transform().setPosition(c.start);
+        for (int i = 0; i < c.frames; ++i) {
+            f.step(0.02);
+            cc->move(c.step);
+        }
+        const float at = c.along == Along::Z ? feet().z : feet().y;
+        const float expected = c.feetAtTouch(*surface) + (c.along == Along::Z ? -cc->skinWidth() : cc->skinWidth());
+        EXPECT_NEAR(at, expected, 1e-3f);
+        if (c.along == Along::Y) {
+            EXPECT_TRUE(cc->isGrounded());
+        }
+    }
+}
+
+TEST_F(ControllerScene, WalksOnAlongAWallItGrazesOrMeetsAtAShallowAngle) {
+    // A turned wall, so that its face is square to no axis; the player starts within a millimetre of it.
+    struct Case {
+        float degreesIntoWall;
+        float startGap;
+    };
+    for (Case c : {Case{0, 0.0005f}, Case{2, 0.0005f}, Case{2, 0.08f}}) {
+        SCOPED_TRACE(::testing::Message() << c.degreesIntoWall << " degrees, from " << c.startGap);
+        Object* wall = nullptr;
+        build([&](Context& ctx) { wall = makeBox(ctx, "Wall", {0, 1.5f, 3}, {20, 3, 0.4f}, 5); });
+        const Quat turn = wall->transform().rotation();
+        const Vec3 out = turn * Vec3(0, 0, -1), along = turn * Vec3(1, 0, 0);
+        const Vec3 face = wall->transform().position() + out * 0.2f;
+        const Vec3 start = face + out * (0.5f + c.startGap);
+        player->transform().setPosition({start.x, 0.08f, start.z});
+        const float a = c.degreesIntoWall * kDeg2Rad;
+        const Vec3 dir = along * std::cos(a) - out * std::sin(a);
+        float closest = c.startGap;
+        for (int i = 0; i < 50; ++i) {
+            f.step(0.02);
+            cc->move(dir * 0.06f + Vec3(0, -0.1f, 0));
+            closest = std::min(closest, Vec3::dot(feet() - face, out) - 0.5f);
+        }
+        EXPECT_GT(Vec3::dot(feet() - start, along), 2.9f) << "slowed or stopped by the wall";
+        EXPECT_GE(closest, -1e-4f) << "into the wall";
+    }
 }
 
 TEST_F(ControllerScene, ClimbsStepsUpToTheOffsetOnly) {
