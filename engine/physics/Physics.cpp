@@ -553,6 +553,8 @@ void Physics::physicsStep() {
             }
         }
         pd.force = pd.acceleration = pd.torque = pd.angularAcceleration = Vec3::zero();
+        // A body awake now may move in the step even if it falls asleep at its end (and is not written back).
+        if (a.dynamic() && rb->isActive()) w.moved(a);
     }
 
     w.world->stepSimulation(kStep, 0, kStep);
@@ -582,12 +584,14 @@ void Physics::physicsStep() {
             rb->setWorldTransform(toBt(a.objectPosition, a.objectRotation) *
                                   btTransform(btQuaternion::getIdentity(), toBt(a.body->centerOfMass_)));
             rb->setInterpolationWorldTransform(rb->getWorldTransform());
+            w.moved(a);
             continue;
         }
         Transform& t = a.body->transform();
         t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
         a.objectPosition = t.position();
         a.objectRotation = t.rotation();
+        w.moved(a);
     }
     sync();
     w.world->updateAabbs();

@@ -12,50 +12,42 @@ using namespace physics_detail;
 
 // ---- triggers and contacts ----
 
-namespace {
-/// Colliders touching one collision object (closest distance <= 0), from Bullet's pair tests.
-struct TouchCollector : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* self;
-    std::vector<std::pair<Collider*, const Actor*>> found;
-    explicit TouchCollector(const btCollisionObject* s) : self(s) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o != self && actorOf(o) != nullptr;
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper* w1, int, int index1) override {
-        if (cp.getDistance() > 0) return 0;
-        const bool selfFirst = w0->getCollisionObject() == self;
-        const btCollisionObject* other = selfFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-        const Actor* a = actorOf(other);
-        if (!a) return 0;
-        Collider* c = a->colliderAt(selfFirst ? index1 : index0);
-        if (!c) return 0;
-        for (auto& f : found)
-            if (f.first == c) return 0;
-        found.emplace_back(c, a);
-        return 0;
-    }
-};
-}  // namespace
-
-std::vector<std::pair<Collider*, const Actor*>> touching(btCollisionWorld& world, btCollisionObject& object) {
-    TouchCollector cb(&object);
-    world.contactTest(&object, cb);
-    return std::move(cb.found);
-}
-
 void Physics::gatherTriggerPairs(std::map<PairKey, PairRecord>& out) {
+    World& w = *world_;
     for (Actor* ap : triggerActors_) {
         Actor& a = *ap;
-        if (!a.colliders.front()) continue;
         Collider* t = a.colliders.front();
-        for (auto& [other, otherActor] : touching(*world_->world, *a.object)) {
-            if (suppressedPair(t, other)) continue;
-            const PairKey k = keyOf(t, other);
-            if (out.count(k)) continue;
-            out.emplace(k, recordOf(*t, *other));
+        if (!t) continue;
+        // A pair whose two sides kept their stamps since the last test keeps its result.
+        const bool unmoved = a.touchStamp == a.stamp;
+        w.candidates.clear();
+        w.touches.clear();
+        w.touchChildren.clear();
+        touchCandidates(*w.world, *a.object, w.candidates);
+        for (Actor* o : w.candidates) {
+            Actor::Touch entry{o->stamp, static_cast<uint32_t>(w.touchChildren.size()), 0};
+            auto old = std::lower_bound(a.touches.begin(), a.touches.end(), o->stamp,
+                                        [](const Actor::Touch& x, uint64_t s) { return x.otherStamp < s; });
+            if (unmoved && old != a.touches.end() && old->otherStamp == o->stamp)
+                w.touchChildren.insert(w.touchChildren.end(), a.touchChildren.begin() + old->first,
+                                       a.touchChildren.begin() + old->first + old->count);
+            else
+                touchingChildren(*w.world, *a.object, *o->object, w.touchChildren);
+            entry.count = static_cast<uint32_t>(w.touchChildren.size()) - entry.first;
+            w.touches.push_back(entry);
+            for (uint32_t i = entry.first; i < entry.first + entry.count; ++i) {
+                Collider* other = o->colliderAt(w.touchChildren[i]);
+                if (!other || suppressedPair(t, other)) continue;
+                const PairKey k = keyOf(t, other);
+                if (out.count(k)) continue;
+                out.emplace(k, recordOf(*t, *other));
+            }
         }
+        std::sort(w.touches.begin(), w.touches.end(),
+                  [](const Actor::Touch& x, const Actor::Touch& y) { return x.otherStamp < y.otherStamp; });
+        a.touches.swap(w.touches);
+        a.touchChildren.swap(w.touchChildren);
+        a.touchStamp = a.stamp;
     }
 }
 

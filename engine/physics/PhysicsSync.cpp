@@ -239,6 +239,7 @@ void Physics::rebuildActors() {
             a.object->setRestitution(bounce);
         }
         a.object->setUserPointer(&a);
+        w.moved(a);
 
         // Initial pose, as a teleport.
         btTransform frame;
@@ -309,6 +310,7 @@ void Physics::pushPose(Actor& a) {
     if (pos == a.objectPosition && rot == a.objectRotation) return;
     a.objectPosition = pos;
     a.objectRotation = rot;
+    w.moved(a);
     btTransform frame = toBt(pos, rot);
     if (a.kind == Actor::Kind::Body) frame = frame * btTransform(btQuaternion::getIdentity(), toBt(a.body->centerOfMass_));
     const bool fixed = a.kind == Actor::Kind::Static || a.kind == Actor::Kind::Mesh;

@@ -51,6 +51,16 @@ struct Actor {
     Quat objectRotation;
     Vec3 startVelocity;  // linear velocity at the start of the step
     bool poseDue = false;  // queued for a pose push by a move
+    // Changes whenever the Bullet pose changes; unique in the world, so a new actor never matches an old stamp.
+    uint64_t stamp = 0;
+    /// A trigger's last overlap tests, reused while neither side's stamp changed.
+    struct Touch {
+        uint64_t otherStamp = 0;
+        uint32_t first = 0, count = 0;  // range of touched child indices in `touchChildren`
+    };
+    uint64_t touchStamp = 0;         // this actor's stamp when `touches` was filled
+    std::vector<Touch> touches;      // by otherStamp
+    std::vector<int> touchChildren;
 };
 
 inline Actor* actorOf(const btCollisionObject* o) { return o ? static_cast<Actor*>(o->getUserPointer()) : nullptr; }
@@ -90,6 +100,12 @@ struct Physics::World {
     std::unique_ptr<btOverlapFilterCallback> overlapFilter;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::map<uint64_t, std::unique_ptr<Actor>> actors;  // by owner creation index
+    uint64_t lastStamp = 0;
+    void moved(Actor& a) { a.stamp = ++lastStamp; }
+    // Scratch of the trigger pass, kept so that a step allocates nothing once they have grown.
+    std::vector<Actor*> candidates;
+    std::vector<Actor::Touch> touches;
+    std::vector<int> touchChildren;
 
     Actor* find(uint64_t key) const {
         auto it = actors.find(key);
@@ -104,6 +120,11 @@ void configureBody(btRigidBody& rb, const RigidBody& body, Vec3 gravity);
 
 /// Colliders touching a collision object (closest distance <= 0), each once, in the order Bullet finds them.
 std::vector<std::pair<Collider*, const Actor*>> touching(btCollisionWorld& world, btCollisionObject& object);
+/// The actors whose broadphase boxes meet the object's box, the object itself left out.
+void touchCandidates(btCollisionWorld& world, const btCollisionObject& object, std::vector<Actor*>& out);
+/// Appends the child indices of `other` whose shapes touch `self` (closest distance <= 0). Boxes, spheres and
+/// capsules are tested exactly; anything else goes through Bullet's pair test.
+void touchingChildren(btCollisionWorld& world, btCollisionObject& self, btCollisionObject& other, std::vector<int>& out);
 
 /// A sweep along dir meets this mesh triangle from behind (meshes are solid from their front faces only).
 bool meetsBackFace(const Collider& c, int triangle, Vec3 dir);

@@ -266,3 +266,117 @@ TEST_F(TriggerScene, KeptCollidersCrossASceneLoadAndLoseTheirPartners) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A still trigger and a still collider keep what their last test found until one of them changes; each change
+/// below is made while nothing else moves, so a result kept too long shows as a missing exit or enter. The ball
+/// cases sit at the zone's corner, where the broadphase boxes overlap on both sides of touching.
+TEST(TriggerPairsOfStillColliders, EveryChangeIsSeenAtTheNextStep) {
+    using Lines = std::vector<std::string>;
+    const Lines enter{"Zone enter Wall", "Wall enter Zone"};
+    const Lines exit{"Zone exit Wall", "Wall exit Zone"};
+    const Vec3 cornerTouch{1.3f, 1.3f, 0}, cornerApart{1.4f, 1.4f, 0};  // a 0.5 m ball at the corner edge
+    enum class Shape { Box, Ball };
+    struct Case {
+        const char* name;
+        Shape shape;  // the zone is a 2 m cube about the origin, the wall a 1 m cube unless sized, or a 0.5 m ball
+        Vec3 wallAt;
+        std::function<void(Object& zone, Object& wall, Physics& p)> change;
+        Lines expected;
+        Vec3 wallSize{1, 1, 1};
+    };
+    const Case cases[] = {
+        {"wall moved in", Shape::Box, {3, 0, 0}, [](Object&, Object& w, Physics&) { w.transform().setPosition({1.4f, 0, 0}); },
+         enter},
+        {"wall moved to touch a face", Shape::Box, {3, 0, 0},
+         [](Object&, Object& w, Physics&) { w.transform().setPosition({1.5f, 0, 0}); }, enter},
+        {"wall moved out", Shape::Box, {1.4f, 0, 0}, [](Object&, Object& w, Physics&) { w.transform().setPosition({1.6f, 0, 0}); },
+         exit},
+        {"ball moved in at the corner", Shape::Ball, cornerApart,
+         [&](Object&, Object& w, Physics&) { w.transform().setPosition(cornerTouch); }, enter},
+        {"ball moved out at the corner", Shape::Ball, cornerTouch,
+         [&](Object&, Object& w, Physics&) { w.transform().setPosition(cornerApart); }, exit},
+        {"wall turned into reach", Shape::Box, {1.9f, 0, 0},
+         [](Object&, Object& w, Physics&) { w.transform().setRotation(Quat::euler(0, 90, 0)); }, enter, {0.2f, 0.2f, 2}},
+        {"zone moved onto the ball", Shape::Ball, cornerApart,
+         [](Object& z, Object&, Physics&) { z.transform().setPosition({0.1f, 0.1f, 0}); }, enter},
+        {"zone moved off the ball", Shape::Ball, cornerTouch,
+         [](Object& z, Object&, Physics&) { z.transform().setPosition({-0.1f, -0.1f, 0}); }, exit},
+        {"zone turned away from the ball", Shape::Ball, cornerTouch,
+         [](Object& z, Object&, Physics&) { z.transform().setRotation(Quat::euler(0, 0, 45)); }, exit},
+        {"ball grown", Shape::Ball, cornerApart, [](Object&, Object& w, Physics&) { w.get<SphereCollider>()->setRadius(0.6f); },
+         enter},
+        {"ball centre shifted", Shape::Ball, cornerApart,
+         [](Object&, Object& w, Physics&) { w.get<SphereCollider>()->setCenter({-0.1f, -0.1f, 0}); }, enter},
+        {"wall grown", Shape::Box, {3, 0, 0}, [](Object&, Object& w, Physics&) { w.get<BoxCollider>()->setSize({4, 1, 1}); },
+         enter},
+        {"zone shrunk", Shape::Box, {1.4f, 0, 0}, [](Object& z, Object&, Physics&) { z.get<BoxCollider>()->setSize({1, 1, 1}); },
+         exit},
+        {"zone scaled up", Shape::Ball, cornerApart, [](Object& z, Object&, Physics&) { z.transform().setLocalScale({1.2f, 1, 1}); },
+         enter},
+        {"layers stop colliding", Shape::Ball, cornerTouch,
+         [](Object&, Object& w, Physics& p) {
+             w.setLayer(9);
+             p.setLayerCollision(0, 9, false);
+         },
+         exit},
+        {"pair ignored", Shape::Ball, cornerTouch,
+         [](Object& z, Object& w, Physics& p) { p.ignoreCollision(z.get<Collider>(), w.get<Collider>(), true); }, exit},
+        {"wall switched off", Shape::Box, {1.4f, 0, 0}, [](Object&, Object& w, Physics&) { w.get<Collider>()->setEnabled(false); },
+         exit},
+        {"wall switched off and on", Shape::Ball, cornerTouch,
+         [](Object&, Object& w, Physics&) {
+             w.get<Collider>()->setEnabled(false);
+             w.get<Collider>()->setEnabled(true);
+         },
+         Lines{"Zone exit Wall", "Wall exit Zone", "Zone enter Wall", "Wall enter Zone"}},
+        {"zone made solid", Shape::Box, {1.4f, 0, 0}, [](Object& z, Object&, Physics&) { z.get<Collider>()->setTrigger(false); },
+         exit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        Lines log;
+        Object *zone = nullptr, *wall = nullptr;
+        f.build([&](Context& ctx) {
+            zone = testing_support::makeTriggerBox(ctx, "Zone", {0, 0, 0}, {2, 2, 2});
+            zone->add<Recorder>(&log);
+            wall = c.shape == Shape::Box ? testing_support::makeBox(ctx, "Wall", c.wallAt, c.wallSize)
+                                         : testing_support::makeSphere(ctx, "Wall", c.wallAt, 0.5f);
+            wall->add<Recorder>(&log);
+        });
+        for (int i = 0; i < 3; ++i) f.step(kOneStep);
+        c.change(*zone, *wall, f.ctx().system<Physics>());
+        log.clear();
+        f.step(kOneStep);
+        EXPECT_EQ(log, c.expected);
+        // The step after keeps the new state.
+        log.clear();
+        f.step(kOneStep);
+        const bool together = c.expected.back().find("enter") != std::string::npos;
+        EXPECT_EQ(log, together ? (Lines{"Zone stay Wall", "Wall stay Zone"}) : Lines{});
+    }
+}
+
+TEST(TriggerPairsOfStillColliders, ABodyAsleepInAZoneStaysInIt) {
+    Fixture f;
+    std::vector<std::string> log;
+    Object* crate = nullptr;
+    f.build([&](Context& ctx) {
+        testing_support::makeFloor(ctx);
+        testing_support::makeTriggerBox(ctx, "Zone", {0, 1.1f, 0}, {4, 2, 4})->add<Recorder>(&log);
+        crate = testing_support::makeDynamicBox(ctx, "Crate", {0, 0.6f, 0}, {1, 1, 1});
+    });
+    f.runFor(4.0);  // settles and sleeps
+    log.clear();
+    f.step(kOneStep);
+    EXPECT_EQ(log, (std::vector<std::string>{"Zone stay Crate"}));
+    // Pushed out of the zone by code while asleep: it leaves.
+    crate->transform().setPosition({6, 0.6f, 0});
+    log.clear();
+    f.step(kOneStep);
+    EXPECT_EQ(log, (std::vector<std::string>{"Zone exit Crate"}));
+}
+
+}  // namespace
