@@ -79,6 +79,8 @@ struct TileBake {
     int vertCount = 0;
     const int* indices = nullptr;
     dtTileCacheCompressor* copier = nullptr;
+    bool reference = false;
+    std::vector<unsigned char> areas;  // per triangle: walkable or not
     // The triangles of tile i, in input order: tileTris[tileStart[i]] up to tileTris[tileStart[i + 1]].
     std::vector<int> tileStart;
     std::vector<int> tileTris;
@@ -96,16 +98,43 @@ void tileBounds(const TileBake& bake, int tx, int ty, float* bmin, float* bmax) 
     bmax[2] = bake.boundsMin[2] + (ty + 1) * tileWorld + cfg.borderSize * cfg.cs;
 }
 
+/// Faces on the floor of the bake's bounds (within half a cell of it) that no one can walk on, when no
+/// walkable face comes within the climb of that floor: nothing stands under them and no walkable voxel
+/// lies near enough to see them (as a ledge or a step), so they shape nothing and need no rasterising.
+/// The underside of a ground slab is one.
+std::vector<char> hiddenFloorFaces(const NavGeometry& geometry, const TileBake& bake) {
+    const rcConfig& cfg = bake.config;
+    const float floor = bake.boundsMin[1];
+    const int nt = geometry.triangleCount();
+    auto heights = [&](int t) {  // lowest and highest corner
+        return std::minmax({geometry.vertices[static_cast<size_t>(geometry.indices[t * 3])].y,
+                            geometry.vertices[static_cast<size_t>(geometry.indices[t * 3 + 1])].y,
+                            geometry.vertices[static_cast<size_t>(geometry.indices[t * 3 + 2])].y});
+    };
+    // A cell of margin beyond the climb, and the climb's own cell, for rounding to voxels.
+    const float reach = floor + static_cast<float>(cfg.walkableClimb + 4) * cfg.ch;
+    for (int t = 0; t < nt; ++t)
+        if (bake.areas[static_cast<size_t>(t)] != RC_NULL_AREA && heights(t).first < reach) return {};
+    std::vector<char> hidden(static_cast<size_t>(nt), 0);
+    for (int t = 0; t < nt; ++t)
+        hidden[static_cast<size_t>(t)] =
+            bake.areas[static_cast<size_t>(t)] == RC_NULL_AREA && heights(t).second <= floor + 0.5f * cfg.ch;
+    return hidden;
+}
+
 /// Lists each tile's triangles: those whose xz bounds touch the tile with its border. A triangle is tested
-/// only against the tiles its bounds can reach, not against every tile.
+/// only against the tiles its bounds can reach, not against every tile (the reference bake tests each
+/// against every tile and leaves no face out).
 void binTriangles(const NavGeometry& geometry, TileBake& bake) {
     const rcConfig& cfg = bake.config;
     const float tileWorld = cfg.tileSize * cfg.cs;
     const float border = cfg.borderSize * cfg.cs;
     const int tileCount = bake.tilesX * bake.tilesY;
+    const std::vector<char> hidden = bake.reference ? std::vector<char>{} : hiddenFloorFaces(geometry, bake);
     std::vector<std::pair<int, int>> hits;  // (tile, triangle)
     const int nt = geometry.triangleCount();
     for (int t = 0; t < nt; ++t) {
+        if (!hidden.empty() && hidden[static_cast<size_t>(t)]) continue;
         const Vec3& a = geometry.vertices[static_cast<size_t>(geometry.indices[t * 3])];
         const Vec3& b = geometry.vertices[static_cast<size_t>(geometry.indices[t * 3 + 1])];
         const Vec3& c = geometry.vertices[static_cast<size_t>(geometry.indices[t * 3 + 2])];
@@ -116,9 +145,11 @@ void binTriangles(const NavGeometry& geometry, TileBake& bake) {
             first = std::max(0, static_cast<int>(std::floor((lo - origin - border) / tileWorld)) - 1);
             last = std::min(tiles - 1, static_cast<int>(std::floor((hi - origin + border) / tileWorld)) + 1);
         };
-        int x0, x1, z0, z1;
-        range(minX, maxX, bake.boundsMin[0], bake.tilesX, x0, x1);
-        range(minZ, maxZ, bake.boundsMin[2], bake.tilesY, z0, z1);
+        int x0 = 0, x1 = bake.tilesX - 1, z0 = 0, z1 = bake.tilesY - 1;
+        if (!bake.reference) {
+            range(minX, maxX, bake.boundsMin[0], bake.tilesX, x0, x1);
+            range(minZ, maxZ, bake.boundsMin[2], bake.tilesY, z0, z1);
+        }
         for (int ty = z0; ty <= z1; ++ty)
             for (int tx = x0; tx <= x1; ++tx) {
                 float bmin[3], bmax[3];
@@ -159,21 +190,21 @@ void bakeTile(const TileBake& bake, int tile, TileScratch& scratch, TileLayers& 
     tileBounds(bake, tx, ty, cfg.bmin, cfg.bmax);
 
     scratch.tris.clear();
+    scratch.areas.clear();
     const int first = bake.tileStart[static_cast<size_t>(tile)], last = bake.tileStart[static_cast<size_t>(tile) + 1];
     for (int k = first; k < last; ++k) {
         const int t = bake.tileTris[static_cast<size_t>(k)];
         scratch.tris.insert(scratch.tris.end(), {bake.indices[t * 3], bake.indices[t * 3 + 1], bake.indices[t * 3 + 2]});
+        scratch.areas.push_back(bake.areas[static_cast<size_t>(t)]);
     }
     const int triCount = last - first;
     if (triCount == 0) return;
+    // No walkable triangle, no walkable voxel: such a tile has no layers.
+    if (!bake.reference &&
+        std::all_of(scratch.areas.begin(), scratch.areas.end(), [](unsigned char a) { return a == RC_NULL_AREA; }))
+        return;
 
     rcContext rc(false);
-    scratch.areas.assign(static_cast<size_t>(triCount), 0);
-    rcMarkWalkableTriangles(&rc, cfg.walkableSlopeAngle, bake.verts, bake.vertCount, scratch.tris.data(), triCount,
-                            scratch.areas.data());
-    // No walkable triangle, no walkable voxel: such a tile has no layers.
-    if (std::all_of(scratch.areas.begin(), scratch.areas.end(), [](unsigned char a) { return a == RC_NULL_AREA; }))
-        return;
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&rc, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         out.error = "out of memory for a heightfield";
@@ -404,9 +435,15 @@ bool NavWorld::build(const NavGeometry& geometry, const NavSettings& s, std::str
     bake.vertCount = static_cast<int>(geometry.vertices.size());
     bake.indices = geometry.indices.data();
     bake.copier = &copier_;
+    bake.reference = referenceBake_;
+    bake.areas.assign(static_cast<size_t>(geometry.triangleCount()), RC_NULL_AREA);
+    rcContext rc(false);
+    rcMarkWalkableTriangles(&rc, bake.config.walkableSlopeAngle, bake.verts, bake.vertCount, bake.indices,
+                            geometry.triangleCount(), bake.areas.data());
     binTriangles(geometry, bake);
+    const int threads = referenceBake_ ? 1 : bakeThreads_;
     std::vector<TileLayers> tiles(static_cast<size_t>(tilesX_ * tilesY_));
-    runOnThreads<TileScratch>(static_cast<int>(tiles.size()), bakeThreads_, [&](int i, TileScratch& scratch) {
+    runOnThreads<TileScratch>(static_cast<int>(tiles.size()), threads, [&](int i, TileScratch& scratch) {
         bakeTile(bake, i, scratch, tiles[static_cast<size_t>(i)]);
     });
     for (size_t i = 0; i < tiles.size(); ++i) {
@@ -425,10 +462,11 @@ bool NavWorld::build(const NavGeometry& geometry, const NavSettings& s, std::str
             (void)tile.layers[k].release();  // the cache owns it now
         }
     }
-    return buildMeshTiles(bakeThreads_, error);
+    return buildMeshTiles(threads, error);
 }
 
 void NavWorld::setBakeThreads(int threads) { bakeThreads_ = std::max(0, threads); }
+void NavWorld::setReferenceBake(bool on) { referenceBake_ = on; }
 
 struct NavWorld::MeshTileScratch {
     NavTileAlloc alloc;
@@ -442,8 +480,7 @@ struct NavWorld::MeshTileData {
 };
 
 bool NavWorld::buildMeshTiles(int threads, std::string& error) {
-    if (threads == 1) {
-        // One thread: the tile cache builds them itself.
+    if (referenceBake_) {
         for (int ty = 0; ty < tilesY_; ++ty)
             for (int tx = 0; tx < tilesX_; ++tx)
                 if (dtStatusFailed(cache_->buildNavMeshTilesAt(tx, ty, mesh_))) {

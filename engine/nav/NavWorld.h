@@ -83,10 +83,13 @@ public:
 
     /// Bakes every tile; false with a reason when Recast or Detour refuse.
     bool build(const NavGeometry& geometry, const NavSettings& settings, std::string& error);
-    /// Threads that build the tiles of the next build: 1 the calling thread alone (the tile cache making
-    /// the mesh tiles itself), 0 (the default) as many as the machine offers, at most four. The mesh is the
-    /// same, byte for byte, for every count.
+    /// Threads that build the tiles of the next build: 1 the calling thread alone, 0 (the default) as many
+    /// as the machine offers, at most four. The mesh is the same, byte for byte, for every count.
     void setBakeThreads(int threads);
+    /// The next build bakes as Recast and the tile cache do by themselves: every triangle against every
+    /// tile, every face rasterised, on the calling thread, the cache making the mesh tiles. The normal
+    /// build gives the same mesh byte for byte; this one is kept to check that.
+    void setReferenceBake(bool on);
 
     dtNavMesh& mesh() { return *mesh_; }
     const dtNavMeshQuery& query() const { return *query_; }
@@ -131,8 +134,8 @@ public:
 private:
     struct MeshTileScratch;
     struct MeshTileData;
-    /// The mesh tiles of every stored layer, added in the order the tile cache's own build adds them;
-    /// on several threads the layers are turned into mesh data apart first.
+    /// The mesh tiles of every stored layer, added in the order the tile cache's own build adds them; the
+    /// layers are turned into mesh data apart first, on the bake's threads (by the cache, for a reference).
     bool buildMeshTiles(int threads, std::string& error);
     /// One stored layer as mesh data, as the tile cache builds it with no obstacle carved.
     void buildMeshTile(dtCompressedTileRef ref, MeshTileScratch& scratch, MeshTileData& out) const;
@@ -163,6 +166,7 @@ private:
     std::vector<std::unique_ptr<rcCompactHeightfield, NavFieldDeleter>> fields_;
     NavDetailScratch detailScratch_;
     int bakeThreads_ = 0;
+    bool referenceBake_ = false;
 };
 
 /// A Vec3 as the float[3] that Detour takes.

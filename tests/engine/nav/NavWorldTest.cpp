@@ -1,8 +1,10 @@
-// The bake builds its tiles on several threads: the mesh must be the one a single thread builds (there the
-// tile cache makes the mesh tiles itself), byte for byte, whatever the count, so that every run and every
-// machine walks the same mesh.
+// The bake leaves out work that cannot change the mesh (triangles far from a tile, faces under the whole
+// level, tiles with nothing walkable) and builds its tiles on several threads: the mesh must be the one
+// Recast and the tile cache bake by themselves, byte for byte, whatever the thread count, so that every run
+// and every machine walks the same mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,11 @@ struct TileBytes {
 };
 
 /// Every mesh tile of a bake with its grid place and its whole data block (polygons, detail, links).
+/// threads 0: as many as the machine offers; -1: the reference bake.
 std::vector<TileBytes> bakeTiles(const engine::NavGeometry& geometry, int threads) {
     engine::NavWorld world;
-    world.setBakeThreads(threads);
+    world.setBakeThreads(std::max(threads, 0));
+    world.setReferenceBake(threads < 0);
     std::string error;
     EXPECT_TRUE(world.build(geometry, engine::NavSettings{}, error)) << error;
     std::vector<TileBytes> tiles;
@@ -34,19 +38,33 @@ std::vector<TileBytes> bakeTiles(const engine::NavGeometry& geometry, int thread
     return tiles;
 }
 
-TEST(NavBake, TilesBuiltOnSeveralThreadsAreTheTilesOfOneThread) {
+/// A thin plate (top y = 0) beside the underside of an overhang 0.3 m lower, on the floor of the bounds:
+/// the plate's edge is a step down onto it, not a ledge, so the underside shapes the walkable area.
+engine::NavGeometry plateBesideALowUnderside() {
+    engine::NavGeometry g;
+    g.addBox({-7, -0.025f, 0}, {14, 0.05f, 10}, engine::Quat::identity());
+    const std::vector<engine::Vec3> quad{{0, -0.3f, -5}, {6, -0.3f, -5}, {6, -0.3f, 5}, {0, -0.3f, 5}};
+    g.addMesh(quad, {0, 1, 2, 0, 2, 3}, engine::Mat4::trs({}, engine::Quat::identity(), engine::Vec3::one()));
+    return g;
+}
+
+TEST(NavBake, TheMeshIsTheReferenceBakesOnAnyNumberOfThreads) {
     struct Case {
         const char* name;
-        testing_support::BoxList boxes;
+        engine::NavGeometry geometry;
     };
-    const Case cases[] = {{"house", testing_support::houseFixture()},
-                          {"two storeys", testing_support::twoStoreys()},
-                          {"yard", testing_support::navigationYard()}};
+    // The house's floor slab and the storeys' lower floor have undersides on the floor of the bounds; the
+    // yard's island and the storeys' upper floor stand in tiles of their own.
+    const Case cases[] = {{"house", testing_support::boxGeometry(testing_support::houseFixture())},
+                          {"two storeys", testing_support::boxGeometry(testing_support::twoStoreys())},
+                          {"yard", testing_support::boxGeometry(testing_support::navigationYard())},
+                          {"plate beside a low underside", plateBesideALowUnderside()}};
     for (const Case& c : cases) {
-        const engine::NavGeometry geometry = testing_support::boxGeometry(c.boxes);
-        const std::vector<TileBytes> single = bakeTiles(geometry, 1);
-        ASSERT_GT(single.size(), 1u) << c.name << ": several tiles, so that threads share them out";
-        for (int threads : {2, 3, 8, 0}) EXPECT_TRUE(bakeTiles(geometry, threads) == single) << c.name << " on " << threads;
+        const engine::NavGeometry& geometry = c.geometry;
+        const std::vector<TileBytes> reference = bakeTiles(geometry, -1);
+        ASSERT_GT(reference.size(), 1u) << c.name << ": several tiles, so that threads share them out";
+        for (int threads : {1, 2, 3, 8, 0})
+            EXPECT_TRUE(bakeTiles(geometry, threads) == reference) << c.name << " on " << threads;
     }
 }
 
