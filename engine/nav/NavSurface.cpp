@@ -23,7 +23,10 @@ void NavSurface::build(const NavGeometry& g, float maxSlopeDegrees) {
         const Vec3 n = Vec3::cross(b - a, c - a);
         const float len = n.length();
         if (len <= 1e-12f || n.y / len < minUp) continue;
-        faces_.push_back({a, b, c});
+        const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+        // Upright in xz but too thin to test: never matched, so not indexed.
+        if (std::fabs(d) <= 1e-12f) continue;
+        faces_.push_back({a, b, c, d, kEdgeSlack / std::sqrt(std::fabs(d))});
     }
     if (faces_.empty()) return;
     float minX = faces_[0].a.x, maxX = minX, minZ = faces_[0].a.z, maxZ = minZ;
@@ -72,13 +75,10 @@ float NavSurface::heightNear(Vec3 p, float tolerance) const {
     for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
         const Face& f = faces_[static_cast<size_t>(cellFaces_[static_cast<size_t>(k)])];
         // Barycentric coordinates in the xz plane.
-        const float d = (f.b.z - f.c.z) * (f.a.x - f.c.x) + (f.c.x - f.b.x) * (f.a.z - f.c.z);
-        if (std::fabs(d) <= 1e-12f) continue;
-        const float u = ((f.b.z - f.c.z) * (p.x - f.c.x) + (f.c.x - f.b.x) * (p.z - f.c.z)) / d;
-        const float v = ((f.c.z - f.a.z) * (p.x - f.c.x) + (f.a.x - f.c.x) * (p.z - f.c.z)) / d;
+        const float u = ((f.b.z - f.c.z) * (p.x - f.c.x) + (f.c.x - f.b.x) * (p.z - f.c.z)) / f.d;
+        const float v = ((f.c.z - f.a.z) * (p.x - f.c.x) + (f.a.x - f.c.x) * (p.z - f.c.z)) / f.d;
         const float w = 1 - u - v;
-        const float slack = kEdgeSlack / std::sqrt(std::fabs(d));
-        if (u < -slack || v < -slack || w < -slack) continue;
+        if (u < -f.slack || v < -f.slack || w < -f.slack) continue;
         const float h = u * f.a.y + v * f.b.y + w * f.c.y;
         if (std::fabs(h - p.y) > tolerance) continue;
         if (!found || h > best) best = h;

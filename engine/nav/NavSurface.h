@@ -19,6 +19,8 @@ public:
 private:
     struct Face {
         Vec3 a, b, c;
+        float d;      // twice the signed xz area: the barycentric denominator
+        float slack;  // the edge slack in barycentric units
     };
     static constexpr float kCell = 2.0f;  // metres per grid cell of the face index
     std::vector<Face> faces_;
