@@ -89,32 +89,6 @@ struct SweepHit {
     Vec3 normal;
 };
 
-/// Every object whose broadphase box meets the box swept by the capsule.
-struct BroadphaseBox : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*> found;
-    bool process(const btBroadphaseProxy* proxy) override {
-        found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-};
-
-/// The triangles of one mesh that Bullet's capsule sweep meets from their front, moving toward them.
-struct MeshSweep : btCollisionWorld::ConvexResultCallback {
-    const Collider& mesh;
-    btVector3 dir;
-    float length;
-    std::vector<std::pair<int, SweepHit>> hits;  // triangle index, Bullet's own hit
-    MeshSweep(const Collider& m, btVector3 d, float l) : mesh(m), dir(d), length(l) {}
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (n.dot(dir) >= 0 || meetsBackFace(mesh, part, fromBt(dir))) return m_closestHitFraction;
-        hits.push_back({part, {nullptr, r.m_hitFraction * length, fromBt(r.m_hitPointLocal), fromBt(n).normalised()}});
-        return m_closestHitFraction;  // keep every triangle: the nearest is chosen after refining
-    }
-};
-
 /// Deepest penetration of the capsule into a solid collider.
 struct PenetrationProbe : btCollisionWorld::ContactResultCallback {
     Physics& physics;
@@ -156,8 +130,6 @@ enum class Pass { Up, Side, Down, StepDown };
 bool downward(Pass p) { return p == Pass::Down || p == Pass::StepDown; }
 // A floor exactly one skin below would otherwise be missed by rounding at the end of the sweep.
 constexpr float kGroundProbeSlack = 0.005f;
-// The broadphase box of a sweep is this much larger than the swept capsule, for the touches within a millimetre.
-constexpr float kSweepBoxSlack = 0.01f;
 // A touch whose normal is closer than this to square with the motion is a graze along the surface, not a hit.
 constexpr float kMinApproach = 1e-3f;
 
@@ -315,60 +287,19 @@ private:
     bool blocks(const Collider* c) const { return c && c != &cc_ && !c->isTrigger() && !physics_.suppressedPair(&cc_, c); }
 
     /// The nearest solid surface the capsule at from first touches moving length along unit dir; surfaces it
-    /// moves away from are passed.
+    /// starts in, moves away from or merely grazes (a pass within a millimetre that never closes in) are passed.
     bool sweep(Vec3 from, Vec3 dir, float length, SweepHit& best) {
-        const Vec3 to = from + dir * length;
-        const Vec3 extent = Vec3(radius_, halfHeight_ + radius_, radius_) + Vec3(kSweepBoxSlack, kSweepBoxSlack, kSweepBoxSlack);
-        const Vec3 lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
-        const Vec3 hi{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
-        BroadphaseBox box;
-        world_.getBroadphase()->aabbTest(toBt(lo - extent), toBt(hi + extent), box);
+        const SweepFilter filter{[](const Actor& a) { return !a.allTriggers && a.kind != Actor::Kind::Trigger; },
+                                 [this](const Collider& c) { return blocks(&c); }};
         best = {};
-        for (const btCollisionObject* o : box.found) {
-            const Actor* a = actorOf(o);
-            if (!a || a->allTriggers || a->kind == Actor::Kind::Trigger) continue;
-            for (Collider* c : a->colliders) {
-                if (!blocks(c)) continue;
-                if (a->kind == Actor::Kind::Mesh)
-                    sweepMesh(*o, *c, from, dir, length, best);
-                else
-                    consider(*c, -1, from, dir, length, nullptr, best);
-            }
+        for (const SweptCollider& s :
+             sweepColliders(world_, *shape_, from, Vec3(0, halfHeight_, 0), radius_, dir, length, filter)) {
+            if (Vec3::dot(s.touch.normal, dir) > -kMinApproach) continue;
+            if (!best.collider || s.touch.distance < best.distance ||
+                (s.touch.distance == best.distance && s.collider->creationIndex() < best.collider->creationIndex()))
+                best = {s.collider, s.touch.distance, s.touch.point, s.touch.normal};
         }
         return best.collider != nullptr;
-    }
-
-    /// Bullet finds the mesh's triangles in the way; each is refined to its first touch.
-    void sweepMesh(const btCollisionObject& o, Collider& mesh, Vec3 from, Vec3 dir, float length, SweepHit& best) {
-        MeshSweep cb(mesh, toBt(dir), length);
-        btCollisionWorld::objectQuerySingle(shape_.get(), btTransform(btQuaternion::getIdentity(), toBt(from)),
-                                            btTransform(btQuaternion::getIdentity(), toBt(from + dir * length)),
-                                            const_cast<btCollisionObject*>(&o), o.getCollisionShape(), o.getWorldTransform(),
-                                            cb, 0);
-        for (auto& [part, raw] : cb.hits) consider(mesh, part, from, dir, length, &raw, best);
-    }
-
-    /// The exact first touch of collider c (its mesh triangle part) becomes the best hit when nearer. A
-    /// triangle the exact test finds no touch on keeps Bullet's hit, raw.
-    void consider(Collider& c, int part, Vec3 from, Vec3 dir, float length, const SweepHit* raw, SweepHit& best) {
-        WorldShape shape;
-        SweepTouch t;
-        const Vec3 core(0, halfHeight_, 0);
-        SweepHit h;
-        if (shape.set(c, part) && firstTouch(shape, from - core, from + core, radius_, dir, length, t)) {
-            // Starting inside, or moving away from it or along it (a pass within a millimetre that never
-            // closes in): it does not stop the sweep.
-            if (Vec3::dot(t.normal, dir) > -kMinApproach) return;
-            h = {&c, t.distance, t.point, t.normal};
-        } else if (raw) {
-            h = *raw;
-            h.collider = &c;
-        } else {
-            return;
-        }
-        if (!best.collider || h.distance < best.distance ||
-            (h.distance == best.distance && c.creationIndex() < best.collider->creationIndex()))
-            best = h;
     }
 
     /// A capsule resting on an edge sees a slanted contact normal; the face under the contact tells whether

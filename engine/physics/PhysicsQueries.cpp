@@ -52,25 +52,6 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     }
 };
 
-struct SweepCollector : btCollisionWorld::ConvexResultCallback {
-    QueryFilter filter;
-    std::vector<RawHit> hits;
-    explicit SweepCollector(QueryFilter f) : filter(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.actorPasses(actorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const Actor* a = actorOf(r.m_hitCollisionObject);
-        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = a ? a->colliderAt(part) : nullptr;
-        if (!filter.colliderPasses(c)) return m_closestHitFraction;
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        hits.push_back({c, r.m_hitFraction, r.m_hitPointLocal, n, part});
-        return m_closestHitFraction;
-    }
-};
-
 /// The nearest entry of each collider, nearest first, ties by creation index.
 std::vector<RawHit> nearestPerCollider(std::vector<RawHit> hits) {
     std::sort(hits.begin(), hits.end(), [](const RawHit& x, const RawHit& y) {
@@ -217,17 +198,6 @@ struct BroadphaseRay : btBroadphaseRayCallback {
         return true;
     }
 };
-/// Bullet's sphere sweep stops a few centimetres into the surface: take the exact first touch instead (a
-/// sweep that never comes within a millimetre of the exact solid keeps Bullet's answer).
-void refineSweep(RaycastHit& hit, const Collider& c, int part, Vec3 origin, Vec3 dir, float radius, float length) {
-    WorldShape shape;
-    SweepTouch touch;
-    if (!shape.set(c, part) || !firstTouch(shape, origin, origin, radius, dir, length, touch)) return;
-    hit.distance = touch.distance;
-    hit.point = touch.point;
-    if (touch.normal != Vec3::zero()) hit.normal = touch.normal;
-}
-
 /// Hits nearest first; distances within float noise of each other (two faces in one plane) count as
 /// equal and go in creation order.
 void sortHits(std::vector<RaycastHit>& hits) {
@@ -332,26 +302,26 @@ std::vector<RaycastHit> Physics::sphereCastAll(Vec3 origin, float radius, Vec3 d
         overlapping(origin, radius, Quat::identity(), Vec3(), false, layerMask, withTriggers, nullptr);
 
     btSphereShape shape(radius);
-    SweepCollector cb({layerMask, withTriggers});
-    const btTransform from(btQuaternion::getIdentity(), toBt(origin));
-    const btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * length));
-    world_->world->convexSweepTest(&shape, from, to, cb, 0);
-    std::vector<RawHit> hits;
-    for (const RawHit& h : cb.hits) {
-        if (std::binary_search(atStart.begin(), atStart.end(), h.collider, [](const Collider* x, const Collider* y) {
-                return x->creationIndex() < y->creationIndex();
-            }))
-            continue;
-        if (meetsBackFace(*h.collider, h.part, dir)) continue;
-        hits.push_back(h);
-    }
-    // Refined per entry before choosing each collider's nearest one, since a mesh's triangles differ.
+    const QueryFilter query{layerMask, withTriggers};
+    const SweepFilter filter{[&query](const Actor& a) { return query.actorPasses(&a); },
+                             [&query](const Collider& c) { return query.colliderPasses(&c); }};
+    auto startsInside = [&atStart](const Collider* c) {
+        return std::binary_search(atStart.begin(), atStart.end(), c, [](const Collider* x, const Collider* y) {
+            return x->creationIndex() < y->creationIndex();
+        });
+    };
+    // Every entry of a collider (a mesh's triangles differ) before choosing its nearest one.
     std::vector<RaycastHit> refined;
-    refined.reserve(hits.size());
-    for (const RawHit& h : hits) {
-        RaycastHit hit = toHit(h, origin, dir, length);
-        hit.point = fromBt(h.point);
-        refineSweep(hit, *h.collider, h.part, origin, dir, radius, length);
+    for (const SweptCollider& s : sweepColliders(*world_->world, shape, origin, Vec3(), radius, dir, length, filter)) {
+        if (startsInside(s.collider)) continue;
+        RaycastHit hit;
+        hit.collider = Ref<Collider>(s.collider);
+        hit.object = s.collider->object().ref();
+        hit.body = Ref<RigidBody>(s.collider->attachedBody());
+        hit.distance = s.touch.distance;
+        hit.point = s.touch.point;
+        hit.normal = s.touch.normal != Vec3::zero() ? s.touch.normal : -dir;
+        hit.isTrigger = s.collider->isTrigger();
         refined.push_back(hit);
     }
     std::sort(refined.begin(), refined.end(), [](const RaycastHit& x, const RaycastHit& y) {

@@ -36,6 +36,35 @@ constexpr float kGraze = 1e-3f;
 constexpr int kAdvanceSteps = 32;
 constexpr int kBisections = 40;
 constexpr int kSegmentBisections = 24;
+// The broadphase box of a sweep is this much larger than the swept solid, for the touches within a millimetre.
+constexpr float kSweepBoxSlack = 0.01f;
+
+/// Every object whose broadphase box meets the box swept by the solid.
+struct BroadphaseBox : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+/// The triangles of one mesh that Bullet's sweep meets from their front.
+struct MeshSweep : btCollisionWorld::ConvexResultCallback {
+    const Collider& mesh;
+    Vec3 dir;
+    float length;
+    std::vector<SweptCollider> hits;
+    MeshSweep(const Collider& m, Vec3 d, float l) : mesh(m), dir(d), length(l) {}
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        if (meetsBackFace(mesh, part, dir)) return m_closestHitFraction;
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        SweepTouch raw{r.m_hitFraction * length, fromBt(r.m_hitPointLocal), fromBt(n).normalised()};
+        hits.push_back({const_cast<Collider*>(&mesh), part, raw});
+        return m_closestHitFraction;  // keep every triangle: the nearest is chosen after refining
+    }
+};
 }  // namespace
 
 bool meshTriangle(const Collider& c, int triangle, Vec3 (&out)[3]) {
@@ -157,6 +186,43 @@ bool firstTouch(const WorldShape& s, Vec3 a, Vec3 b, float radius, Vec3 dir, flo
     gap = gapAt(lo);
     if (!pastTouch && gap > kGraze) return false;
     return touchAt(lo);
+}
+
+std::vector<SweptCollider> sweepColliders(btCollisionWorld& world, const btConvexShape& cast, Vec3 from, Vec3 halfCore,
+                                          float radius, Vec3 dir, float length, const SweepFilter& filter) {
+    const Vec3 to = from + dir * length;
+    const Vec3 reach = Vec3(std::fabs(halfCore.x), std::fabs(halfCore.y), std::fabs(halfCore.z)) +
+                       Vec3(radius, radius, radius) + Vec3(kSweepBoxSlack, kSweepBoxSlack, kSweepBoxSlack);
+    const Vec3 lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
+    const Vec3 hi{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
+    BroadphaseBox box;
+    world.getBroadphase()->aabbTest(toBt(lo - reach), toBt(hi + reach), box);
+    std::vector<SweptCollider> out;
+    for (const btCollisionObject* o : box.found) {
+        const Actor* a = actorOf(o);
+        if (!a || !filter.actor(*a)) continue;
+        for (Collider* c : a->colliders) {
+            if (!c || !filter.collider(*c)) continue;
+            WorldShape shape;
+            SweepTouch touch;
+            if (a->kind != Actor::Kind::Mesh) {
+                if (shape.set(*c, -1) && firstTouch(shape, from - halfCore, from + halfCore, radius, dir, length, touch))
+                    out.push_back({c, -1, touch});
+                continue;
+            }
+            MeshSweep cb(*c, dir, length);
+            btCollisionWorld::objectQuerySingle(&cast, btTransform(btQuaternion::getIdentity(), toBt(from)),
+                                                btTransform(btQuaternion::getIdentity(), toBt(to)),
+                                                const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                                o->getWorldTransform(), cb, 0);
+            for (SweptCollider& h : cb.hits) {
+                if (shape.set(*c, h.part) && firstTouch(shape, from - halfCore, from + halfCore, radius, dir, length, touch))
+                    h.touch = touch;
+                out.push_back(h);
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 // Inside the physics facility only: exact distances from our colliders' solids to points, segments and moving
 // spheres or capsules. Bullet's convex casts stop a few centimetres past first touch; the query sweeps and the
 // character controller take their distances from here instead.
+#include <functional>
+#include <vector>
+
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -37,6 +40,25 @@ struct SweepTouch {
 /// False when the moving solid never comes within 1 mm of the shape over [0, length]. Never reports a
 /// distance past first touch: it advances by the gap left, then bisects where the approach is grazing.
 bool firstTouch(const WorldShape& s, Vec3 a, Vec3 b, float radius, Vec3 dir, float length, SweepTouch& out);
+
+/// A collider, or one of a mesh collider's triangles, met by a sweep.
+struct SweptCollider {
+    Collider* collider = nullptr;
+    int part = -1;  // the mesh triangle, -1 otherwise
+    SweepTouch touch;
+};
+/// Which colliders a sweep may meet: whole actors first (cheap), then each of an actor's colliders.
+struct SweepFilter {
+    std::function<bool(const Actor&)> actor;
+    std::function<bool(const Collider&)> collider;
+};
+/// Every collider passing the filter that a sphere or capsule (core from - halfCore .. from + halfCore, radius;
+/// cast = the same solid for Bullet) meets moving length along unit dir, at first touch, in no set order.
+/// Boxes, spheres and capsules are swept exactly among the broadphase's candidates; Bullet's convex sweep
+/// finds a mesh's triangles met from the front, each refined (one with no exact touch keeps Bullet's hit).
+/// Colliders the solid starts in come at distance 0.
+std::vector<SweptCollider> sweepColliders(btCollisionWorld& world, const btConvexShape& cast, Vec3 from, Vec3 halfCore,
+                                          float radius, Vec3 dir, float length, const SweepFilter& filter);
 
 /// A collider's mesh triangle in world space; false when it is not a mesh or the index is out of range.
 bool meshTriangle(const Collider& c, int triangle, Vec3 (&out)[3]);
