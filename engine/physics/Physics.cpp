@@ -109,33 +109,6 @@ int groupOf(const Actor& a) {
     return btBroadphaseProxy::DefaultFilter;
 }
 
-ColliderSnapshot snapshotOf(Collider& c) {
-    Object& o = c.object();
-    return {o.tag(), o.layer(), o.name(), o.root()->tag(), c.isTrigger()};
-}
-
-PairSide sideOf(Collider& c) {
-    PairSide s;
-    s.index = c.creationIndex();
-    s.collider = Ref<Collider>(&c);
-    s.object = c.object().ref();
-    s.body = Ref<RigidBody>(c.attachedBody());
-    s.snapshot = snapshotOf(c);
-    return s;
-}
-
-PairRecord recordOf(Collider& x, Collider& y) {
-    PairRecord r;
-    if (x.creationIndex() < y.creationIndex()) {
-        r.a = sideOf(x);
-        r.b = sideOf(y);
-    } else {
-        r.a = sideOf(y);
-        r.b = sideOf(x);
-    }
-    return r;
-}
-
 /// Bullet never wakes a sleeping body when what it rests on moves or goes: wake every dynamic body whose box
 /// meets this object's, so a crate on a removed plank falls instead of hanging in the air.
 struct WakeSleepers : btBroadphaseAabbCallback {
@@ -175,7 +148,7 @@ public:
     bool allowed(const Actor& a, const Actor& b) const {
         for (Collider* x : a.colliders)
             for (Collider* y : b.colliders)
-                if (x && y && !physics_.suppressedPair(x, y)) return true;
+                if (x && y && !physics_.keptApart(x, a.attached, y, b.attached)) return true;
         return false;
     }
 
@@ -209,7 +182,7 @@ private:
                 const btManifoldPoint& pt = m->getContactPoint(j);
                 Collider* c0 = a0->colliderAt(pt.m_index0);
                 Collider* c1 = a1->colliderAt(pt.m_index1);
-                if (!c0 || !c1 || physics_.suppressedPair(c0, c1)) m->removeContactPoint(j);
+                if (!c0 || !c1 || physics_.keptApart(c0, a0->attached, c1, a1->attached)) m->removeContactPoint(j);
             }
         }
     }
@@ -371,11 +344,14 @@ bool Physics::isIgnoring(const Collider* a, const Collider* b) const {
 }
 
 bool Physics::suppressedPair(const Collider* a, const Collider* b) const {
+    return keptApart(a, a->attachedBody(), b, b->attachedBody());
+}
+
+bool Physics::keptApart(const Collider* a, const RigidBody* bodyA, const Collider* b, const RigidBody* bodyB) const {
     if (a == b) return true;
-    const RigidBody* ba = a->attachedBody();
-    if (ba && ba == b->attachedBody()) return true;
+    if (bodyA && bodyA == bodyB) return true;
     if (!layersCollide(a->object().layer(), b->object().layer())) return true;
-    return isIgnoring(a, b);
+    return !ignoredPairs_.empty() && isIgnoring(a, b);
 }
 
 // ---- gravity ----
@@ -412,22 +388,7 @@ void Physics::registerCollider(Collider* c) {
 
 void Physics::colliderLeaving(Collider* c) {
     structureDirty_ = true;
-    const uint64_t idx = c->creationIndex();
-    auto endPairs = [&](std::map<PairKey, PairRecord>& pairs, std::vector<PairRecord>& left) {
-        for (auto it = pairs.begin(); it != pairs.end();) {
-            if (it->first.first != idx && it->first.second != idx) {
-                ++it;
-                continue;
-            }
-            PairRecord r = std::move(it->second);
-            for (PairSide* s : {&r.a, &r.b})
-                if (Collider* live = s->collider.get(); live && live->object().alive()) s->snapshot = snapshotOf(*live);
-            left.push_back(std::move(r));
-            it = pairs.erase(it);
-        }
-    };
-    endPairs(notices_->triggers, notices_->leftTriggers);
-    endPairs(notices_->contacts, notices_->leftContacts);
+    endPairsOf(c->creationIndex());
 }
 
 void Physics::releaseCollider(Collider* c) {
@@ -470,8 +431,10 @@ void Physics::bodyLeaving(RigidBody* b) {
 void Physics::releaseBody(RigidBody* b) {
     structureDirty_ = true;
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
-    for (auto& [key, a] : world_->actors)
+    for (auto& [key, a] : world_->actors) {
         if (a->body == b) a->body = nullptr;
+        if (a->attached == b) a->attached = nullptr;
+    }
 }
 
 std::vector<Ref<Collider>> Physics::collidersIn(Object* object) const {

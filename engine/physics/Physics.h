@@ -94,6 +94,7 @@ constexpr uint32_t kAllLayers = ~0u;
 class RigidBody2D;
 class CircleCollider2D;
 struct PairRecord;
+struct FoundPair;
 struct Actor;
 
 class Physics : public System {
@@ -122,6 +123,8 @@ public:
     bool isIgnoring(const Collider* a, const Collider* b) const;
     /// Whether two colliders are kept apart: same collider, one shared body, the layer matrix or the pair table.
     bool suppressedPair(const Collider* a, const Collider* b) const;
+    /// The same with the colliders' attached bodies already known (engine-side, per pair and step).
+    bool keptApart(const Collider* a, const RigidBody* bodyA, const Collider* b, const RigidBody* bodyB) const;
 
     // ---- gravity and the trigger rule (context-wide) ----
     Vec3 gravity() const { return gravity_; }
@@ -205,8 +208,11 @@ private:
     /// The actors of colliders and bodies in a moved object's subtree, queued for a pose push; sets the
     /// structure dirty when the move changed what an actor is built from (a scale, a child's place in its body).
     void collectMoved(const Object& root, const Object& o);
-    void gatherTriggerPairs(std::map<std::pair<uint64_t, uint64_t>, PairRecord>& out);
-    void gatherContactPairs(std::map<std::pair<uint64_t, uint64_t>, PairRecord>& out);
+    void gatherTriggerPairs(std::vector<FoundPair>& out);
+    void gatherContactPairs(std::vector<FoundPair>& out);
+    /// Ends the pairs of a collider that leaves (after the notices running now, if any).
+    void endPairsOf(uint64_t colliderIndex);
+
     void register2D(RigidBody2D* body, CircleCollider2D* circle);
     void release2D(RigidBody2D* body, CircleCollider2D* circle);
     void changed2D();

@@ -55,6 +55,7 @@ void Physics::collectMoved(const Object& root, const Object& o) {
         if (a) slot = static_cast<size_t>(std::find(a->colliders.begin(), a->colliders.end(), c) - a->colliders.begin());
         // Not in the world (an unusable shape a new scale may mend), scaled, or moved within its body: rebuild.
         if (!a || slot >= a->colliders.size() || a->scales[slot] != c->transform().lossyScale() ||
+            c->attachedBody() != a->attached ||
             (a->kind == Actor::Kind::Body && a->body && &a->body->object() != &o &&
              !a->body->object().isSelfOrDescendantOf(&root))) {
             structureDirty_ = true;
@@ -72,6 +73,7 @@ namespace {
 struct WantedActor {
     Actor::Kind kind = Actor::Kind::Static;
     RigidBody* body = nullptr;
+    RigidBody* attached = nullptr;
     std::vector<Collider*> colliders;
     std::vector<ColliderGeometry> geometries;
     std::vector<btTransform> locals;
@@ -122,6 +124,8 @@ void Physics::rebuildActors() {
             x.kind = kind;
             x.body = kind == Actor::Kind::Trigger ? body : nullptr;
         }
+        x.attached = c->attachedBody();
+        pushIndex(x.signature, x.attached ? x.attached->creationIndex() : ~0ull);
         x.colliders.push_back(c);
         x.geometries.push_back(g);
         x.locals.push_back(local);
@@ -165,6 +169,7 @@ void Physics::rebuildActors() {
         a.kind = x.kind;
         a.key = key;
         a.body = x.body;
+        a.attached = x.attached;
         a.colliders = x.colliders;
         for (Collider* c : a.colliders) a.scales.push_back(c->transform().lossyScale());
         a.locals = x.locals;

@@ -38,6 +38,7 @@ struct Actor {
     uint32_t layers = 0;                        // union of the colliders' layer bits
     bool allTriggers = false;
     bool kinematic = false;
+    RigidBody* attached = nullptr;  // every collider's attached body (switched off or not), as attachedBody()
     bool dynamic() const { return kind == Kind::Body && !kinematic; }
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
     Collider* colliderAt(int index) const {
@@ -72,19 +73,43 @@ struct PairSide {
     Ref<RigidBody> body;
     ColliderSnapshot snapshot;
 };
+using PairKey = std::pair<uint64_t, uint64_t>;
 struct PairRecord {
     PairSide a, b;  // a has the lower creation index
-    std::vector<ContactPoint> contacts;  // toward a
-    Vec3 relativeVelocity;               // a minus b
+    std::vector<ContactPoint> contacts;  // toward a, as the pair began
+    Vec3 relativeVelocity;               // a minus b, as the pair began
+    PairKey key() const { return {a.index, b.index}; }
 };
-using PairKey = std::pair<uint64_t, uint64_t>;
+/// A pair found by this step's tests, before it is matched with the last step's.
+struct FoundPair {
+    PairKey key;
+    Collider* low = nullptr;
+    Collider* high = nullptr;
+    const Actor* lowActor = nullptr;
+    const Actor* highActor = nullptr;
+    ContactPoint point{};  // a contact pair: one of its points, toward low
+    static FoundPair of(Collider* x, const Actor* ax, Collider* y, const Actor* ay);
+};
+/// This step's pairs against the last step's; records of pairs that go on are reused.
+struct PairDiff {
+    std::vector<PairRecord> next, ended;
+    std::vector<size_t> entered, stayed;  // indices in the new pair list
+};
 
-/// Pair state outlives scene loads: kept colliders keep their pairs, dying ones end theirs.
+/// Pair state outlives scene loads: kept colliders keep their pairs, dying ones end theirs. Every list is reused
+/// from step to step, so a step whose pairs go on unchanged allocates nothing.
 struct Physics::Notices {
-    std::map<PairKey, PairRecord> triggers;
-    std::map<PairKey, PairRecord> contacts;
+    std::vector<PairRecord> triggers;  // by key
+    std::vector<PairRecord> contacts;  // by key
     std::vector<PairRecord> leftTriggers;  // ended by a collider leaving, delivered first at the next step
     std::vector<PairRecord> leftContacts;
+    std::vector<FoundPair> found;
+    PairDiff triggerDiff, contactDiff;
+    std::vector<Ref<Component>> receivers;
+    TriggerNotice trigger;
+    ContactNotice contact;
+    bool delivering = false;
+    std::vector<uint64_t> leftWhileDelivering;  // colliders that left while notices ran
 };
 
 class FilteringDispatcher;
@@ -161,7 +186,6 @@ void relativePose(const Object& descendant, const Object& ancestor, Vec3 point, 
 std::unique_ptr<btCollisionShape> makeConvex(const ColliderGeometry& g);
 /// Wakes the sleeping dynamic bodies whose boxes meet this actor's.
 void wakeAround(btDiscreteDynamicsWorld& world, const Actor& a);
-PairRecord recordOf(Collider& x, Collider& y);
 PairKey keyOf(const Collider* x, const Collider* y);
 }  // namespace physics_detail
 

@@ -380,3 +380,63 @@ TEST(TriggerPairsOfStillColliders, ABodyAsleepInAZoneStaysInIt) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Destroys or switches off what it meets, from inside the notice.
+class Breaker : public Behaviour {
+public:
+    enum class What { DestroyOther, SwitchOffSelf };
+    explicit Breaker(What w) : what_(w) {}
+    const char* className() const override { return "Breaker"; }
+    void onTriggerEnter(const TriggerNotice& n) override {
+        if (what_ == What::DestroyOther) {
+            if (Object* o = n.otherObject.get()) context().destroy(o);
+        } else if (Collider* c = n.self.get()) {
+            c->setEnabled(false);
+        }
+    }
+
+private:
+    What what_;
+};
+
+TEST_F(TriggerScene, CollidersEndedFromInsideANoticeExitAtTheNextStep) {
+    Object *crusher = nullptr, *switcher = nullptr;
+    f.build([&](Context& ctx) {
+        crusher = add(testing_support::makeTriggerBox(ctx, "Crusher", {0, 0, 0}, {2, 2, 2}));
+        crusher->add<Breaker>(Breaker::What::DestroyOther);
+        add(testing_support::makeSphere(ctx, "Victim", {0, 0, 0}, 0.5f));
+        switcher = add(testing_support::makeTriggerBox(ctx, "Switch", {10, 0, 0}, {2, 2, 2}));
+        switcher->add<Breaker>(Breaker::What::SwitchOffSelf);
+        add(testing_support::makeSphere(ctx, "Visitor", {10, 0, 0}, 0.5f));
+    });
+    step();
+    // The rest of the step's notices go out though the first of them ends a pair; the dead side hears nothing.
+    EXPECT_EQ(log, (Lines{"Crusher enter Victim", "Switch enter Visitor", "Visitor enter Switch"}));
+    step();
+    EXPECT_EQ(log, (Lines{"Crusher exit dead:Victim", "Switch exit Visitor", "Visitor exit Switch"}));
+    step();
+    EXPECT_EQ(log, Lines{});
+}
+
+TEST_F(TriggerScene, NoticesTellWhatTheOtherSideIsNow) {
+    Object *key = nullptr, *hand = nullptr;
+    Ref<RigidBody> lastBody;
+    f.build([&](Context& ctx) {
+        add(testing_support::makeTriggerBox(ctx, "Zone", {0, 0, 0}, {2, 2, 2}));
+        key = add(testing_support::makeSphere(ctx, "Key", {0, 0, 0}, 0.2f));
+        hand = add(ctx.create("Hand"));
+        hand->add<RigidBody>()->setKinematic(true);
+    });
+    step();
+    key->setName("Bent key");
+    step();
+    EXPECT_EQ(log, (Lines{"Zone stay Bent key", "Bent key stay Zone"}));
+    // Carried: the key's collider now belongs to the hand's body, and the zone hears it of the hand too.
+    key->setParent(hand);
+    step();
+    EXPECT_EQ(log, (Lines{"Zone stay Bent key", "Bent key stay Zone", "Hand stay Zone"}));
+}
+
+}  // namespace
