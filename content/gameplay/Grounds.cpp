@@ -78,8 +78,11 @@ void barn(GameplayBuild& level, engine::Object* grounds) {
     greybox::wall(ctx, {"BarnEast", false, r.x1, r.z0 - t / 2, r.z1 + t / 2, 0, kHeight, t, look}, {}, 0, 0, grounds);
     greybox::wall(ctx, {"BarnSouth", true, r.z0, r.x0 + t / 2, r.x1 - t / 2, 0, kHeight, t, look}, {}, 0, 0, grounds);
     greybox::wall(ctx, {"BarnNorth", true, r.z1, r.x0 + t / 2, r.x1 - t / 2, 0, kHeight, t, look}, {}, 0, 0, grounds);
+    // Roofs stay out of the navigation mesh: no one walks on them.
     greybox::solid(ctx, "BarnRoof", {(r.x0 + r.x1) / 2, kHeight + 0.1f, (r.z0 + r.z1) / 2}, {r.x1 - r.x0 + t, 0.2f, r.z1 - r.z0 + t},
-                   greybox::kRoof, grounds);
+                   greybox::kRoof, grounds)
+        ->get<engine::Collider>()
+        ->setNavigationOptOut(true);
     greybox::solid(ctx, "HayBales", {22.5f, r.floorY + 0.6f, 15.2f}, {2.2f, 1.2f, 1.6f}, greybox::kItem, grounds);
     greybox::solid(ctx, "Workbench", {23.3f, r.floorY + 0.45f, 20}, {0.8f, 0.9f, 2}, greybox::kFurniture, grounds);
     greybox::lamp(ctx, "Lamp_Barn", r.centre() + Vec3{0, 3.2f, 0}, 9, 0.8f, {1.0f, 0.8f, 0.55f}, grounds);
@@ -111,7 +114,9 @@ void bikeShed(GameplayBuild& level, engine::Object* grounds) {
         greybox::solid(ctx, "ShedPost" + std::to_string(i), {x, r.ceilingY / 2, z}, {0.2f, r.ceilingY, 0.2f}, greybox::kFence, grounds);
     }
     greybox::solid(ctx, "ShedRoof", {(r.x0 + r.x1) / 2, r.ceilingY + 0.1f, (r.z0 + r.z1) / 2}, {r.x1 - r.x0, 0.2f, r.z1 - r.z0},
-                   greybox::kRoof, grounds);
+                   greybox::kRoof, grounds)
+        ->get<engine::Collider>()
+        ->setNavigationOptOut(true);
     greybox::lamp(ctx, "Lamp_BikeShed", r.centre() + Vec3{0, 2.5f, 0}, 6, 0.6f, {1.0f, 0.85f, 0.6f}, grounds);
     // The motorbike: a body between two wheels, along its facing.
     engine::Object* bike = greybox::solid(ctx, "Motorbike", kBike + Vec3{0, 0.6f, 0}, {0.5f, 0.6f, 1.4f}, greybox::kMetal, grounds, kBikeYaw);

@@ -5,6 +5,7 @@
 #include "content/gameplay/Gameplay.h"
 #include "content/gameplay/Greybox.h"
 #include "content/gameplay/LevelLayout.h"
+#include "engine/physics/Collider.h"
 
 namespace content {
 
@@ -34,7 +35,10 @@ void floors(GameplayBuild& level, engine::Object* house) {
         }
         greybox::floorSlab(ctx, "Floor_" + std::string(r.name), r.x0, r.x1, r.z0, r.z1, r.floorY, r.surface, thickness, house);
     }
-    greybox::solid(ctx, "Roof", {0, kRoofY + 0.1f, 0}, {16 + kWallThickness, 0.2f, 12 + kWallThickness}, greybox::kRoof, house);
+    // No one walks on a roof: its top would only add an island to the navigation mesh that no path reaches.
+    greybox::solid(ctx, "Roof", {0, kRoofY + 0.1f, 0}, {16 + kWallThickness, 0.2f, 12 + kWallThickness}, greybox::kRoof, house)
+        ->get<engine::Collider>()
+        ->setNavigationOptOut(true);
 }
 
 void walls(GameplayBuild& level, engine::Object* house) {
