@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "content/gameplay/Gameplay.h"
@@ -19,14 +20,24 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-/// The walk skips the intro and takes about 45 s after the first day's title; the level is loaded afresh
-/// before it ends, so the player walks for most of the frames measured.
-constexpr int kFramesPerWalk = 3000;
+/// After the opening the walk tours the house for about 30 s before the killer's round meets it at the front
+/// door; the level is loaded afresh after that, so every frame measured is one of the player walking.
+constexpr int kFramesPerWalk = 1800;
+/// The opening (the intro skipped by its button, the first day's title) takes about 1,200 frames.
+constexpr int kMaxOpeningFrames = 3000;
 
 void buildWalkingLevel(engine::Context& ctx) {
     content::buildGameplay(ctx);
     content::addScriptedWalk(ctx);
     ctx.find("ScriptedWalk")->get<content::ScriptedWalk>()->quitWhenDone = false;
+}
+
+/// The level loaded with the walk, played through its opening: the next frame is one of the walk.
+std::unique_ptr<engine::Context> walkingLevel() {
+    auto ctx = std::make_unique<engine::Context>();
+    ctx->loadSceneNow(buildWalkingLevel);
+    for (int i = 0; i < kMaxOpeningFrames && !content::openingOver(*ctx); ++i) ctx->step(kFrame);
+    return ctx;
 }
 
 double peakResidentMegabytes() {
@@ -47,15 +58,13 @@ void BM_LevelHeadlessRunPeakMemory(benchmark::State& state) {
 BENCHMARK(BM_LevelHeadlessRunPeakMemory)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrameWalking(benchmark::State& state) {
-    auto ctx = std::make_unique<engine::Context>();
-    ctx->loadSceneNow(buildWalkingLevel);
+    auto ctx = walkingLevel();
     std::vector<double> frames;
     int sinceLoad = 0;
     for (auto _ : state) {
         if (sinceLoad == kFramesPerWalk) {
             state.PauseTiming();
-            ctx = std::make_unique<engine::Context>();
-            ctx->loadSceneNow(buildWalkingLevel);
+            ctx = walkingLevel();
             sinceLoad = 0;
             state.ResumeTiming();
         }
