@@ -174,9 +174,18 @@ engine::Task ScriptedWalk::HideIn(std::string_view spotName) {
     context().log().info(engine::format("[ScriptedWalk] comes out of {0}: hidden {1}", spotName, Hub() && Hub()->IsPlayerHidden()));
 }
 
+namespace {
+/// The scene's day system, found once: the opening is watched every frame.
+struct OpeningWatch {
+    engine::Ref<game::DaySystem> days;
+};
+}  // namespace
+
 bool openingOver(engine::Context& ctx) {
     const game::CutsceneManager* intro = game::CutsceneManager::Instance(ctx);
-    const game::DaySystem* days = ctx.findFirst<game::DaySystem>();
+    engine::Ref<game::DaySystem>& found = ctx.perScene<OpeningWatch>().days;
+    if (!found || !found->object().activeInHierarchy()) found = engine::Ref<game::DaySystem>(ctx.findFirst<game::DaySystem>());
+    const game::DaySystem* days = found.get();
     return (!intro || !intro->IsCutscenePlaying()) && days && days->enabled() && days->started() && !days->IsTransitioning();
 }
 
