@@ -4,6 +4,7 @@
 #include "content/gameplay/Gameplay.h"
 #include "content/gameplay/Greybox.h"
 #include "content/gameplay/LevelLayout.h"
+#include "content/gameplay/PlayerControls.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
@@ -28,6 +29,8 @@ constexpr float kLeafHeight = 2.15f;
 constexpr float kLeafThickness = 0.05f;
 constexpr float kSwingSeconds = 1.0f;
 constexpr float kOpenAngle = 90;
+/// The player's capsule radius and the gap its controller keeps to every surface (the default skin width).
+constexpr float kBodyClearance = controls::kRadius + 0.08f;
 
 /// Keys of the leaf swinging about its hinge edge (local x = -width / 2) from one angle to another: the
 /// leaf's own origin sits in the middle of the doorway, so each key turns it and moves it round the hinge.
@@ -80,12 +83,14 @@ engine::Object* buildDoor(GameplayBuild& level, std::string_view name, Vec3 cent
     sound->openSound = engine::AudioClip::make("DoorOpen", 0.8f);
     sound->closeSound = engine::AudioClip::make("DoorClose", 0.6f);
     // The carve stands where the open leaf stands, so an open door blocks the killer's way beside the
-    // doorway and never the doorway itself; it is fixed, so a swing never re-carves the mesh.
+    // doorway and never the doorway itself; it is fixed, so a swing never re-carves the mesh. A carve is not
+    // eroded like the walls, so it reaches a body's clearance out from the leaf's faces and edges: paths
+    // through the doorway and round the leaf keep the player's capsule off it.
     engine::Object* carve = ctx.create("DoorCarve", frame);
     const Vec3 openCentre = Vec3{-kLeafWidth / 2, 0, 0} + Quat::euler(0, kOpenAngle, 0) * Vec3{kLeafWidth / 2, 1, 0};
     carve->transform().setLocalPosition(openCentre);
     carve->transform().setLocalRotation(Quat::euler(0, kOpenAngle, 0));
-    carve->add<engine::NavMeshObstacle>()->setSize({kLeafWidth, 2, 0.5f});
+    carve->add<engine::NavMeshObstacle>()->setSize({kLeafWidth + 2 * kBodyClearance, 2, kLeafThickness + 2 * kBodyClearance});
     auto* shared = door->add<game::Door>();
     shared->navObstacle = engine::Ref<engine::NavMeshObstacle>(carve->get<engine::NavMeshObstacle>());
     return door;

@@ -22,7 +22,7 @@ using engine::Vec3;
 namespace {
 
 constexpr float kArrive = 0.5f;      // metres from a stop that count as there
-constexpr float kCornerSkip = 0.35f;  // a path corner this close is passed
+constexpr float kCornerReached = 0.05f;  // flat metres: a path corner this close is under the feet
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -141,13 +141,7 @@ engine::Task ScriptedWalk::WalkTo(const Stop& stop, bool& reached) {
             }
         }
         nav.calculatePath(at, stop.to, path);
-        Vec3 next = stop.to;
-        for (size_t i = 1; i < path.corners.size(); ++i)
-            if (flat(path.corners[i] - at).length() > kCornerSkip || i + 1 == path.corners.size()) {
-                next = path.corners[i];
-                break;
-            }
-        Steer(next - at, left < 1.5f ? 0.5f : 1.0f);
+        Steer(nextCorner(path, at, stop.to) - at, left < 1.5f ? 0.5f : 1.0f);
         co_await engine::nextFrame();
     }
     Steer({}, 0);
@@ -180,6 +174,12 @@ struct OpeningWatch {
     engine::Ref<game::DaySystem> days;
 };
 }  // namespace
+
+Vec3 nextCorner(const engine::NavPath& path, Vec3 at, Vec3 goal) {
+    for (size_t i = 1; i < path.corners.size(); ++i)
+        if (flat(path.corners[i] - at).length() > kCornerReached || i + 1 == path.corners.size()) return path.corners[i];
+    return goal;
+}
 
 bool openingOver(engine::Context& ctx) {
     const game::CutsceneManager* intro = game::CutsceneManager::Instance(ctx);

@@ -9,6 +9,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+namespace engine {
+struct NavPath;
+}
 namespace game {
 class InteractionRaycast;
 }
@@ -52,6 +55,11 @@ private:
     engine::Ref<engine::Object> player;
     int nextTouchId = 100;
 };
+
+/// Where a walk from `at` along a path just planned from there heads this frame: the first corner the feet
+/// are not yet on, or `goal` when the path has none. Planned afresh every frame, a walk so turns on each
+/// corner instead of cutting across the wall or jamb it rounds.
+engine::Vec3 nextCorner(const engine::NavPath& path, engine::Vec3 at, engine::Vec3 goal);
 
 /// Adds the walk to a level being built (after the player exists).
 void addScriptedWalk(engine::Context& ctx);

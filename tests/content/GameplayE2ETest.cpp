@@ -67,3 +67,34 @@ TEST(GameplayE2E, ThroughADoorToAnItemAndIntoAWardrobeAndOut) {
     // And walks on: the body moves again by the stick.
     ASSERT_TRUE(g.walkTo({-5, floor, -3}));
 }
+
+// The walks round the jambs of the doorways and the open leaves standing in them, each corner walked onto
+// before the next is taken: the body never touches a wall or a leaf on its way.
+TEST(GameplayE2E, WalksThroughTheHouseRoundJambsAndOpenDoorsWithoutTouchingThem) {
+    GameplayFixture g;
+    g.load();
+    if (engine::Object* killer = g.ctx().findWithTag("Killer")) killer->setActive(false);  // his round is not this walk's
+    const float floor = level::kGroundFloorY;
+    struct Leg {
+        const char* story;
+        const char* door;  // opened first from `from`, or nullptr
+        Vec3 from;
+        Vec3 to;
+    };
+    const Leg legs[] = {
+        {"into the living room past its open door", "LivingRoomDoor", {-0.4f, floor, -3}, {-5, floor, -1}},
+        {"back into the hall", nullptr, {}, {0, floor, 0}},
+        {"into the kitchen", "KitchenDoor", {-0.4f, floor, 3}, {-5, floor, 4}},
+        {"through the pantry door into the living room", "PantryDoor", {-5, floor, 1.5f}, {-5, floor, -4}},
+        {"round the living-room door's leaf to the front door", nullptr, {}, {0.5f, floor, -5}},
+        {"into the study", "StudyDoor", {0.4f, floor, -4.2f}, {5, floor, -3}},
+        {"back through two doorways to the kitchen", nullptr, {}, {-4, floor, 2}},
+    };
+    for (const Leg& leg : legs) {
+        if (leg.door) {
+            ASSERT_TRUE(g.openDoor(leg.door, leg.from)) << leg.story;
+        }
+        ASSERT_TRUE(g.walkTo(leg.to)) << leg.story;
+        EXPECT_EQ(g.sideTouches(), 0) << leg.story;
+    }
+}

@@ -12,6 +12,7 @@
 #include "content/gameplay/ScriptedWalk.h"
 #include "engine/input/Input.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/scene/Scenes.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/UIRect.h"
@@ -127,10 +128,14 @@ public:
     }
 
     /// Walks by the stick along the navigation path to a point on the floor until the feet are within reach
-    /// metres of it (doors on the way must be open); false when it did not get there in maxFrames.
+    /// metres of it (doors on the way must be open); false when it did not get there in maxFrames. The path is
+    /// planned afresh every frame and each corner is walked onto before the next is taken, so a walk rounds
+    /// the corners of walls and jambs instead of cutting across them.
     bool walkTo(Vec3 point, float reach = 0.3f, int maxFrames = 1800) {
         auto& nav = ctx().system<engine::Navigation>();
+        auto* body = player().get<engine::CharacterController>();
         bool there = false;
+        sideTouches_ = 0;
         for (int i = 0; i < maxFrames; ++i) {
             const Vec3 at = feet();
             const Vec3 flatLeft{point.x - at.x, 0, point.z - at.z};
@@ -138,13 +143,7 @@ public:
                 there = true;
                 break;
             }
-            const engine::NavPath path = nav.calculatePath(at, point);
-            Vec3 next = point;
-            for (size_t c = 1; c < path.corners.size(); ++c)
-                if (Vec3{path.corners[c].x - at.x, 0, path.corners[c].z - at.z}.length() > 0.3f || c + 1 == path.corners.size()) {
-                    next = path.corners[c];
-                    break;
-                }
+            const Vec3 next = content::nextCorner(nav.calculatePath(at, point), at, point);
             Vec3 d{next.x - at.x, 0, next.z - at.z};
             const float length = d.length();
             if (length > 1e-4f) d = d / length;
@@ -153,11 +152,15 @@ public:
             const float speed = flatLeft.length() < 1.0f ? 0.4f : 1.0f;
             stick(Vec2{Vec3::dot(d, right), Vec3::dot(d, forward)} * speed);
             f.step(kFrame);
+            if (body && (body->collisionFlags() & engine::kCollidedSides) != 0) ++sideTouches_;
         }
         stick({0, 0});
         f.steps(10, kFrame);
         return there;
     }
+
+    /// Frames of the last walkTo in which the body touched something with its side: a wall, a jamb, a prop.
+    int sideTouches() const { return sideTouches_; }
 
     /// Opens a shared door as a player does: walks to `from` (on the door's near side, within the hub's
     /// 3 m door reach), looks at the leaf and taps the action button, then waits for the swing to end.
@@ -233,6 +236,7 @@ private:
 
     int slot_;
     bool stickHeld_ = false;
+    int sideTouches_ = 0;
 };
 
 }  // namespace gameplay_test
