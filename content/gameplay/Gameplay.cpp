@@ -13,6 +13,11 @@ void buildGameplay(engine::Context& ctx) {
                                std::pair{level::kObstacleLayer, level::kObstacleLayerName},
                                std::pair{level::kPlayerLayer, level::kPlayerLayerName}})
         if (physics.layerName(index) != name) physics.setLayerName(index, name);
+    // The zones lie on "Ignore Raycast", each a trigger that hears only the player: tested against the
+    // house's structure, its doors and items and one another they would be paired and told every step for
+    // nothing.
+    for (int layer : {level::kObstacleLayer, level::kInteractLayer, engine::kLayerIgnoreRaycast})
+        physics.setLayerCollision(engine::kLayerIgnoreRaycast, layer, false);
 
     GameplayBuild level{ctx, nullptr, nullptr, makeDoorMachine()};
     buildPlayer(level);
