@@ -54,17 +54,23 @@ std::vector<Ray> rays() {
 }
 constexpr float kLength = 30;
 
-void BM_OurRaycastAll(benchmark::State& state) {
+/// Runs one all-hits query along every sight line per iteration; counts the hits per query.
+template <class Query>
+void runSightLines(benchmark::State& state, const char* counter, Query query) {
     House house;
     const auto list = rays();
     size_t hits = 0;
     for (auto _ : state)
         for (const Ray& r : list) {
-            auto h = house.physics().raycastAll(r.origin, r.direction, kLength);
+            auto h = query(house.physics(), r);
             hits += h.size();
             benchmark::DoNotOptimize(h.data());
         }
-    state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * list.size());
+    state.counters[counter] = static_cast<double>(hits) / static_cast<double>(state.iterations() * list.size());
+}
+
+void BM_OurRaycastAll(benchmark::State& state) {
+    runSightLines(state, "hits/ray", [](engine::Physics& p, const Ray& r) { return p.raycastAll(r.origin, r.direction, kLength); });
 }
 BENCHMARK(BM_OurRaycastAll);
 
@@ -85,6 +91,13 @@ void BM_RawBulletRayTestAllHits(benchmark::State& state) {
     state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * list.size());
 }
 BENCHMARK(BM_RawBulletRayTestAllHits);
+
+/// The same sight lines swept by a 0.2 m sphere: every collider met, at first touch, nearest first.
+void BM_OurSphereCastAll(benchmark::State& state) {
+    runSightLines(state, "hits/sweep",
+                  [](engine::Physics& p, const Ray& r) { return p.sphereCastAll(r.origin, 0.2f, r.direction, kLength); });
+}
+BENCHMARK(BM_OurSphereCastAll);
 
 /// One 0.02 s step (sync, Bullet, damping, write-back, trigger and contact scan) with 80 falling and
 /// settling crates; the house is rebuilt every 150 steps so the crates never all sleep.

@@ -180,24 +180,6 @@ void refineHit(RaycastHit& hit, const Collider& c, Vec3 origin, Vec3 dir, float 
     hit.normal = normal;
 }
 
-/// The objects whose boxes a ray crosses, through the broadphase alone, filtered by actor.
-struct BroadphaseRay : btBroadphaseRayCallback {
-    QueryFilter filter;
-    std::vector<const btCollisionObject*> found;
-    BroadphaseRay(const btVector3& from, const btVector3& to, QueryFilter f) : filter(f) {
-        const btVector3 d = (to - from).normalized();
-        for (int k = 0; k < 3; ++k) {
-            m_rayDirectionInverse[k] = d[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[k];
-            m_signs[k] = m_rayDirectionInverse[k] < 0;
-        }
-        m_lambda_max = d.dot(to - from);
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (filter.actorPasses(actorOf(o))) found.push_back(o);
-        return true;
-    }
-};
 /// Hits nearest first; distances within float noise of each other (two faces in one plane) count as
 /// equal and go in creation order.
 void sortHits(std::vector<RaycastHit>& hits) {
@@ -245,11 +227,11 @@ std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 direction, float m
     const QueryFilter filter{layerMask, hitsTriggers(triggers)};
     const btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     // Boxes, spheres and capsules take their exact entry straight away; only meshes go through Bullet.
-    BroadphaseRay candidates(from, to, filter);
-    world_->world->getBroadphase()->rayTest(from, to, candidates);
+    const std::vector<const btCollisionObject*> candidates =
+        broadphaseSweep(*world_->world, origin, dir, length, Vec3(), [&filter](const Actor& a) { return filter.actorPasses(&a); });
     RayCollector cb(filter);
     const btTransform fromFrame(btQuaternion::getIdentity(), from), toFrame(btQuaternion::getIdentity(), to);
-    for (const btCollisionObject* o : candidates.found) {
+    for (const btCollisionObject* o : candidates) {
         const Actor* a = actorOf(o);
         if (a->kind == Actor::Kind::Mesh) {
             btCollisionWorld::rayTestSingle(fromFrame, toFrame, const_cast<btCollisionObject*>(o), o->getCollisionShape(),

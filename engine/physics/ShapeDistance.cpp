@@ -39,11 +39,22 @@ constexpr int kSegmentBisections = 24;
 // The broadphase box of a sweep is this much larger than the swept solid, for the touches within a millimetre.
 constexpr float kSweepBoxSlack = 0.01f;
 
-/// Every object whose broadphase box meets the box swept by the solid.
-struct BroadphaseBox : btBroadphaseAabbCallback {
+/// The objects whose boxes a box moving along a line meets, through the broadphase alone, filtered by actor.
+struct BroadphaseSweep : btBroadphaseRayCallback {
+    const std::function<bool(const Actor&)>& keep;
     std::vector<const btCollisionObject*> found;
+    BroadphaseSweep(Vec3 dir, float length, const std::function<bool(const Actor&)>& k) : keep(k) {
+        for (int i = 0; i < 3; ++i) {
+            const float d = i == 0 ? dir.x : i == 1 ? dir.y : dir.z;
+            m_rayDirectionInverse[i] = d == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d;
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = length;
+    }
     bool process(const btBroadphaseProxy* proxy) override {
-        found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Actor* a = actorOf(o);
+        if (a && keep(*a)) found.push_back(o);
         return true;
     }
 };
@@ -188,19 +199,21 @@ bool firstTouch(const WorldShape& s, Vec3 a, Vec3 b, float radius, Vec3 dir, flo
     return touchAt(lo);
 }
 
+std::vector<const btCollisionObject*> broadphaseSweep(btCollisionWorld& world, Vec3 from, Vec3 dir, float length, Vec3 extent,
+                                                      const std::function<bool(const Actor&)>& keep) {
+    BroadphaseSweep cb(dir, length, keep);
+    world.getBroadphase()->rayTest(toBt(from), toBt(from + dir * length), cb, toBt(-extent), toBt(extent));
+    return std::move(cb.found);
+}
+
 std::vector<SweptCollider> sweepColliders(btCollisionWorld& world, const btConvexShape& cast, Vec3 from, Vec3 halfCore,
                                           float radius, Vec3 dir, float length, const SweepFilter& filter) {
     const Vec3 to = from + dir * length;
     const Vec3 reach = Vec3(std::fabs(halfCore.x), std::fabs(halfCore.y), std::fabs(halfCore.z)) +
                        Vec3(radius, radius, radius) + Vec3(kSweepBoxSlack, kSweepBoxSlack, kSweepBoxSlack);
-    const Vec3 lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
-    const Vec3 hi{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
-    BroadphaseBox box;
-    world.getBroadphase()->aabbTest(toBt(lo - reach), toBt(hi + reach), box);
     std::vector<SweptCollider> out;
-    for (const btCollisionObject* o : box.found) {
+    for (const btCollisionObject* o : broadphaseSweep(world, from, dir, length, reach, filter.actor)) {
         const Actor* a = actorOf(o);
-        if (!a || !filter.actor(*a)) continue;
         for (Collider* c : a->colliders) {
             if (!c || !filter.collider(*c)) continue;
             WorldShape shape;

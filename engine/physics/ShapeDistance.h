@@ -41,6 +41,11 @@ struct SweepTouch {
 /// distance past first touch: it advances by the gap left, then bisects where the approach is grazing.
 bool firstTouch(const WorldShape& s, Vec3 a, Vec3 b, float radius, Vec3 dir, float length, SweepTouch& out);
 
+/// The objects whose broadphase boxes a box of half extents `extent` (zero: a ray) meets moving length along
+/// unit dir from `from`, those whose actor `keep` accepts, in the broadphase's order.
+std::vector<const btCollisionObject*> broadphaseSweep(btCollisionWorld& world, Vec3 from, Vec3 dir, float length, Vec3 extent,
+                                                      const std::function<bool(const Actor&)>& keep);
+
 /// A collider, or one of a mesh collider's triangles, met by a sweep.
 struct SweptCollider {
     Collider* collider = nullptr;
