@@ -703,15 +703,17 @@ dtPolyRef NavWorld::nearest(Vec3 p, const float* halfExtents, Vec3& point) const
 
 bool NavWorld::findCorridor(dtPolyRef startRef, Vec3 start, dtPolyRef endRef, Vec3 end,
                             std::vector<dtPolyRef>& corridor, bool& partial) const {
-    corridor.resize(kNavMaxPathPolys);
+    // The search writes into a buffer of the longest corridor kept for every query, so that a query fills
+    // only the corridor it found, not 512 entries.
+    if (searchScratch_.size() != kNavMaxPathPolys) searchScratch_.resize(kNavMaxPathPolys);
     int count = 0;
     NavF3 a(start), b(end);
-    dtStatus st = query_->findPath(startRef, endRef, a, b, &filter_, corridor.data(), &count, kNavMaxPathPolys);
-    if (dtStatusFailed(st) || count == 0) {
+    dtStatus st = query_->findPath(startRef, endRef, a, b, &filter_, searchScratch_.data(), &count, kNavMaxPathPolys);
+    if (dtStatusFailed(st) || count <= 0) {
         corridor.clear();
         return false;
     }
-    corridor.resize(static_cast<size_t>(count));
+    corridor.assign(searchScratch_.begin(), searchScratch_.begin() + std::min(count, kNavMaxPathPolys));
     partial = corridor.back() != endRef;
     return true;
 }

@@ -155,6 +155,7 @@ private:
     int queuedTiles_ = 0;
     void queue(int tiles);
     std::vector<dtPolyRef> corridorScratch_;
+    mutable std::vector<dtPolyRef> searchScratch_;  // the corridor search's buffer (queries run on one thread)
     std::vector<float> cornerScratch_;
     std::vector<float> flat_;  // the vertices as Recast reads them
     NavSurface surface_;
