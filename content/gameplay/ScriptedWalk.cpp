@@ -23,6 +23,10 @@ namespace {
 
 constexpr float kArrive = 0.5f;      // metres from a stop that count as there
 constexpr float kCornerReached = 0.05f;  // flat metres: a path corner this close is under the feet
+// Between two corners the way ahead stays the same: the path is planned again near the corner aimed at
+// (flat metres), after a door and now and then (seconds) in case the body was pushed aside.
+constexpr float kReplanNear = 0.3f;
+constexpr double kReplanSeconds = 0.5;
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -110,6 +114,8 @@ engine::Task ScriptedWalk::WalkTo(const Stop& stop, bool& reached) {
     engine::NavPath path;
     double lastHeadway = context().time();
     float best = 1e30f;
+    Vec3 heading{};
+    double plannedAt = -1e30;
     while (engine::Object* p = player.get()) {
         const Vec3 at = p->transform().position();
         const float left = flat(stop.to - at).length() + std::fabs(stop.to.y - at.y);
@@ -137,11 +143,16 @@ engine::Task ScriptedWalk::WalkTo(const Stop& stop, bool& reached) {
                 // sequence is stopped while it waits there.
                 while (opening && opening->IsAnimating()) co_await engine::nextFrame();
                 lastHeadway = context().time();
+                plannedAt = -1e30;
                 continue;
             }
         }
-        nav.calculatePath(at, stop.to, path);
-        Steer(nextCorner(path, at, stop.to) - at, left < 1.5f ? 0.5f : 1.0f);
+        if (context().time() - plannedAt >= kReplanSeconds || flat(heading - at).length() < kReplanNear) {
+            nav.calculatePath(at, stop.to, path);
+            heading = nextCorner(path, at, stop.to);
+            plannedAt = context().time();
+        }
+        Steer(heading - at, left < 1.5f ? 0.5f : 1.0f);
         co_await engine::nextFrame();
     }
     Steer({}, 0);
