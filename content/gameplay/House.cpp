@@ -77,11 +77,20 @@ void walls(GameplayBuild& level, engine::Object* house) {
 /// guards the stairwell upstairs.
 void stair(GameplayBuild& level, engine::Object* house) {
     engine::Context& ctx = level.ctx;
+    constexpr float kSkirtThickness = 0.05f, kSkirtAbove = 0.1f;
     const float x0 = kStairX0, x1 = kStairX1 - kHalf;
     for (int k = 1; k <= kStairSteps; ++k) {
         const float top = kGroundFloorY + kStairRise * static_cast<float>(k);
         const float z0 = kStairZ0 + kStairRun * static_cast<float>(k - 1);
         greybox::floorSlab(ctx, "Step" + std::to_string(k), x0, x1, z0, z0 + kStairRun, top, kWood, top - kGroundFloorY, house);
+        // A skirt board closes the open side from the second step up, a little above each tread: the second
+        // step's side is a rise no foot takes from the hall, so the way up starts at the foot, not over the
+        // side's corner.
+        if (k >= 2) {
+            const float height = top + kSkirtAbove - kGroundFloorY;
+            greybox::solid(ctx, "StairSkirt" + std::to_string(k), {x0 - kSkirtThickness / 2, kGroundFloorY + height / 2, z0 + kStairRun / 2},
+                           {kSkirtThickness, height, kStairRun}, greybox::kTrim, house);
+        }
     }
     // The railing stands back from the stairwell's edge, clear of the head of a player climbing beside it.
     constexpr float kRail = 1.0f, kRailThickness = 0.1f, kSetBack = 0.15f;

@@ -98,3 +98,15 @@ TEST(GameplayE2E, WalksThroughTheHouseRoundJambsAndOpenDoorsWithoutTouchingThem)
         EXPECT_EQ(g.sideTouches(), 0) << leg.story;
     }
 }
+
+// Up the stair from the middle of the hall: the way leads round the foot of the stair, never over the side
+// of its second step, a rise no foot takes.
+TEST(GameplayE2E, ClimbsTheStairFromTheHallByItsFootWithoutTouchingItsSide) {
+    GameplayFixture g;
+    g.load();
+    if (engine::Object* killer = g.ctx().findWithTag("Killer")) killer->setActive(false);  // his round is not this walk's
+    ASSERT_TRUE(g.walkTo({-1, level::kGroundFloorY, 1}));
+    ASSERT_TRUE(g.walkTo({-0.5f, level::kUpperFloorY, 4}));
+    EXPECT_EQ(level::roomAt(g.feet()), "UpperHall");
+    EXPECT_EQ(g.sideTouches(), 0);
+}
