@@ -112,7 +112,8 @@ void FuelCan::onUpdate() {
     FaceCamera();
 
     InteractionRaycast* hub = interactionRaycast.get();
-    const bool looking = hub && hub->IsLookingAtFuelZone();
+    // The look ray is cast only while the button is held: nothing else here reads it.
+    const bool looking = isButtonHeld && hub && hub->IsLookingAtFuelZone();
     if (isButtonHeld && !looking) OnButtonUp();
     const bool filling = isButtonHeld && looking && HoldsFuelCan();
 
