@@ -1,10 +1,12 @@
 // Navigation on the 40 x 40 m house of 16 rooms: our path calculation against raw Detour queries on the
-// same mesh (goal: ours within 1.2 x), and the bake time of the house (goal: 50 ms or less).
+// same mesh (goal: ours within 1.2 x), and the bake time of the house (goal: 50 ms or less); the bake of
+// the house and of the "Gameplay" level on one thread and on the default threads.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "content/gameplay/Gameplay.h"
 #include "engine/core/Context.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/nav/Navigation.h"
@@ -110,6 +112,22 @@ void BM_BakeHouseOnThreads(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BakeHouseOnThreads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The "Gameplay" level's bake by threads, as BM_BakeHouseOnThreads (bench_level times it with the default).
+void BM_BakeLevelOnThreads(benchmark::State& state) {
+    engine::Context ctx;
+    ctx.loadSceneNow(content::buildGameplay);
+    const engine::NavGeometry geometry = engine::gatherNavGeometry(ctx);
+    const engine::NavSettings settings = ctx.system<engine::Navigation>().settings();
+    for (auto _ : state) {
+        engine::NavWorld world;
+        world.setBakeThreads(static_cast<int>(state.range(0)));
+        std::string error;
+        benchmark::DoNotOptimize(world.build(geometry, settings, error));
+    }
+    state.counters["triangles"] = geometry.triangleCount();
+}
+BENCHMARK(BM_BakeLevelOnThreads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SceneBuiltGatherAndBake(benchmark::State& state) {
     House house;
