@@ -42,6 +42,9 @@ Context::~Context() {
     owned_.clear();
     objects_.clear();
     components_.clear();
+    physicsSteppers_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
     systemOrder_.clear();
     systems_.clear();
     perScene_.clear();
@@ -90,7 +93,7 @@ void Context::step(double realDelta) {
     accumulator_ += delta_;
     while (accumulator_ >= kFixedStep - kStepSlack) {
         accumulator_ -= kFixedStep;
-        forEachStarted(&Component::onPhysicsStep);
+        forEachStarted(physicsSteppers_, &Component::onPhysicsStep);
         forEachSystem(&System::physicsStep);
         scheduler_->resumePhysicsStep();
     }
@@ -104,7 +107,7 @@ void Context::step(double realDelta) {
     runFirstFrame();
 
     phase_ = Phase::Update;
-    forEachStarted(&Component::onUpdate);
+    forEachStarted(updaters_, &Component::onUpdate);
 
     phase_ = Phase::Interface;
     forEachSystem(&System::interfaceDispatch);
@@ -116,7 +119,7 @@ void Context::step(double realDelta) {
     forEachSystem(&System::advance);
 
     phase_ = Phase::LateUpdate;
-    forEachStarted(&Component::onLateUpdate);
+    forEachStarted(lateUpdaters_, &Component::onLateUpdate);
 
     phase_ = Phase::Render;
     forEachSystem(&System::render);
@@ -132,39 +135,46 @@ void Context::step(double realDelta) {
 }
 
 void Context::forEachSystem(void (System::*hook)()) {
-    // A facility made during the pass (say, the first audio source made by an animation event) still
-    // gets this phase's hook, after the ones already visited.
-    std::vector<System*> visited;
-    bool again = true;
-    while (again) {
-        again = false;
+    // A facility made during the pass (say, the first audio source made by an animation event) re-sorts the
+    // order: the pass then walks it again from the start, skipping the facilities already visited, so the new
+    // one still gets this phase's hook after them.
+    const size_t level = systemPassDepth_++;
+    struct Leave {
+        size_t& depth;
+        ~Leave() { --depth; }
+    } leave{systemPassDepth_};
+    if (visitedSystems_.size() <= level) visitedSystems_.resize(level + 1);
+    visitedSystems_[level].clear();
+    bool resorted = false;
+    for (size_t i = 0; i < systemOrder_.size();) {
+        System* s = systemOrder_[i++];
+        // By index each time: a nested pass may grow the outer list.
+        std::vector<System*>& visited = visitedSystems_[level];
+        if (resorted && std::find(visited.begin(), visited.end(), s) != visited.end()) continue;
+        visited.push_back(s);
         const uint64_t version = systemsVersion_;
-        for (System* s : std::vector<System*>(systemOrder_)) {
-            if (std::find(visited.begin(), visited.end(), s) != visited.end()) continue;
-            visited.push_back(s);
-            (s->*hook)();
-            if (systemsVersion_ != version) {
-                again = true;
-                break;
-            }
+        (s->*hook)();
+        if (systemsVersion_ != version) {
+            resorted = true;
+            i = 0;
         }
     }
 }
 
-void Context::forEachStarted(void (Component::*notice)()) {
+void Context::forEachStarted(const std::vector<Component*>& list, void (Component::*notice)()) {
     // Index, not iterator: components made during the pass are appended (and wait for their first frame).
     // An immediate destroy may remove earlier entries: the pass then finds its place by creation index,
     // which orders the list.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if (!c->live_ || !c->started_ || c->dead_) continue;
         const uint64_t index = c->creationIndex_;
         const uint64_t compactions = compactions_;
         (c->*notice)();
         if (compactions_ != compactions) {
-            const auto next = std::upper_bound(components_.begin(), components_.end(), index,
+            const auto next = std::upper_bound(list.begin(), list.end(), index,
                                                [](uint64_t v, const Component* x) { return v < x->creationIndex_; });
-            i = static_cast<size_t>(next - components_.begin()) - 1;  // the loop's ++ lands on next
+            i = static_cast<size_t>(next - list.begin()) - 1;  // the loop's ++ lands on next
         }
     }
 }
@@ -199,7 +209,20 @@ Object* Context::create(std::string name, Object* parent) {
     return o;
 }
 
-void Context::registerComponent(Component* c) { components_.push_back(c); }
+void Context::registerComponent(Component* c) {
+    // Creation indices only grow, so appending keeps every list in creation order.
+    components_.push_back(c);
+    if (c->frameHooks_ & detail::kHookPhysicsStep) physicsSteppers_.push_back(c);
+    if (c->frameHooks_ & detail::kHookUpdate) updaters_.push_back(c);
+    if (c->frameHooks_ & detail::kHookLateUpdate) lateUpdaters_.push_back(c);
+}
+
+template <class Pred>
+void Context::eraseComponents(Pred doomed) {
+    for (std::vector<Component*>* list : {&components_, &physicsSteppers_, &updaters_, &lateUpdaters_})
+        list->erase(std::remove_if(list->begin(), list->end(), doomed), list->end());
+    ++compactions_;
+}
 
 void Context::runCreation(Component* c) {
     if (c->created_ || c->dead_ || c->dying_) return;
@@ -363,8 +386,7 @@ void Context::freeObjects(const std::vector<Object*>& doomed) {
     startQueue_.erase(std::remove_if(startQueue_.begin() + static_cast<std::ptrdiff_t>(startQueueHead_),
                                      startQueue_.end(), [&](const StartEntry& e) { return doomedComponent(e.component); }),
                       startQueue_.end());
-    components_.erase(std::remove_if(components_.begin(), components_.end(), doomedComponent), components_.end());
-    ++compactions_;
+    eraseComponents(doomedComponent);
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [&](const Object* o) { return set.count(o) != 0; }),
                    objects_.end());
     std::vector<std::unique_ptr<Object>> freed;
@@ -383,12 +405,11 @@ void Context::freeObjects(const std::vector<Object*>& doomed) {
 void Context::freeDead() {
     if (!deadPending_) return;
     deadPending_ = false;
-    ++compactions_;
     auto deadComponent = [](const Component* c) { return c->dead_ || c->object_->dead_; };
     startQueue_.erase(std::remove_if(startQueue_.begin() + static_cast<std::ptrdiff_t>(startQueueHead_),
                                      startQueue_.end(), [&](const StartEntry& e) { return deadComponent(e.component); }),
                       startQueue_.end());
-    components_.erase(std::remove_if(components_.begin(), components_.end(), deadComponent), components_.end());
+    eraseComponents(deadComponent);
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const Object* o) { return o->dead_; }),
                    objects_.end());
     for (Object* o : objects_) {

@@ -236,8 +236,12 @@ private:
     /// Frees these dead objects (and their components) now.
     void freeObjects(const std::vector<Object*>& doomed);
     void runFirstFrame();
-    void forEachStarted(void (Component::*notice)());
+    /// Calls the notice on each live, started component of the list, in creation order (see the source).
+    void forEachStarted(const std::vector<Component*>& list, void (Component::*notice)());
     void forEachSystem(void (System::*hook)());
+    /// Drops the components matching doomed from every component list (not freeing them).
+    template <class Pred>
+    void eraseComponents(Pred doomed);
     void sortSystems();
     void detachFromParent(Object* o);
 
@@ -266,7 +270,12 @@ private:
     int buildDepth_ = 0;
     std::vector<Object*> objects_;
     std::vector<Component*> components_;
-    /// Bumped whenever components_ loses entries, so a pass over it can find its place again.
+    // The components whose class overrides each per-frame notice, in creation order: a frame's cost follows
+    // them, not every collider and renderer of the scene.
+    std::vector<Component*> physicsSteppers_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    /// Bumped whenever the component lists lose entries, so a pass over one can find its place again.
     uint64_t compactions_ = 0;
     std::vector<std::unique_ptr<Object>> owned_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
@@ -284,6 +293,10 @@ private:
     std::map<std::type_index, std::unique_ptr<System>> systems_;
     std::vector<System*> systemOrder_;
     uint64_t systemsVersion_ = 0;
+    // The facilities each running pass of forEachSystem has visited, one list per nesting depth (a scene load
+    // in phase 12 runs passes inside a pass), kept to reuse their storage.
+    std::vector<std::vector<System*>> visitedSystems_;
+    size_t systemPassDepth_ = 0;
 };
 
 // ---- templates ----

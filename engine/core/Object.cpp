@@ -233,8 +233,9 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
     context_->activationChanged(this);
 }
 
-void Object::attach(std::unique_ptr<Component> owned) {
+void Object::attach(std::unique_ptr<Component> owned, uint8_t hooks) {
     Component* c = owned.get();
+    c->frameHooks_ = hooks;
     c->object_ = this;
     c->anchor_ = std::make_shared<detail::Anchor>();
     c->anchor_->target = c;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct TriggerNotice;
 struct ContactNotice;
 struct ControllerHit;
 struct PointerEvent;
+
+namespace detail {
+/// The per-frame notices a component class overrides; the frame calls each only on components that have it.
+enum FrameHook : uint8_t { kHookPhysicsStep = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllFrameHooks = 7 };
+}  // namespace detail
 
 /// Local pose relative to the parent, world pose computed through the hierarchy.
 class Transform {
@@ -173,6 +179,8 @@ private:
     bool dead_ = false;
     /// Inside a destroy of this component alone, before dead_: its notices run with it still alive.
     bool dying_ = false;
+    /// detail::FrameHook bits: which per-frame notices this component's class overrides.
+    uint8_t frameHooks_ = detail::kAllFrameHooks;
     std::map<std::string, Operation> operations_;
     std::vector<std::shared_ptr<detail::SequenceRecord>> sequences_;
     int pendingInvokes_ = 0;
@@ -253,7 +261,8 @@ private:
     template <class T>
     friend class Ref;
     Object(Context& ctx, std::string name);
-    void attach(std::unique_ptr<Component> c);
+    /// Registers a new component; hooks are the detail::FrameHook bits of its class (all, when unknown).
+    void attach(std::unique_ptr<Component> c, uint8_t hooks = detail::kAllFrameHooks);
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
@@ -305,13 +314,44 @@ Ref<U> Ref<T>::as() const {
     }
 }
 
+namespace detail {
+/// Whether a member pointer names something other than Component's own empty notice: a class that does not
+/// override onUpdate (directly or through a base) has &T::onUpdate of type void (Component::*)().
+template <class M>
+constexpr bool overrides() {
+    return !std::is_same_v<M, void (Component::*)()>;
+}
+
+template <class T>
+constexpr uint8_t frameHooksOf() {
+    // An override that cannot be named from here (private, protected or overloaded) counts as present.
+    uint8_t hooks = 0;
+    if constexpr (requires { &T::onPhysicsStep; }) {
+        if (overrides<decltype(&T::onPhysicsStep)>()) hooks |= kHookPhysicsStep;
+    } else {
+        hooks |= kHookPhysicsStep;
+    }
+    if constexpr (requires { &T::onUpdate; }) {
+        if (overrides<decltype(&T::onUpdate)>()) hooks |= kHookUpdate;
+    } else {
+        hooks |= kHookUpdate;
+    }
+    if constexpr (requires { &T::onLateUpdate; }) {
+        if (overrides<decltype(&T::onLateUpdate)>()) hooks |= kHookLateUpdate;
+    } else {
+        hooks |= kHookLateUpdate;
+    }
+    return hooks;
+}
+}  // namespace detail
+
 template <class T, class... Args>
 T* Object::add(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     if constexpr (requires(Object& o) { T::addRequired(o); }) T::addRequired(*this);
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
-    attach(std::move(owned));
+    attach(std::move(owned), detail::frameHooksOf<T>());
     return raw;
 }
 
