@@ -45,6 +45,7 @@ Context::~Context() {
     physicsSteppers_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
+    classes_.clear();
     systemOrder_.clear();
     systems_.clear();
     perScene_.clear();
@@ -212,6 +213,9 @@ Object* Context::create(std::string name, Object* parent) {
 void Context::registerComponent(Component* c) {
     // Creation indices only grow, so appending keeps every list in creation order.
     components_.push_back(c);
+    const auto [at, added] = classIndex_.try_emplace(std::type_index(typeid(*c)), classes_.size());
+    if (added) classes_.emplace_back();
+    classes_[at->second].members.push_back(c);
     if (c->frameHooks_ & detail::kHookPhysicsStep) physicsSteppers_.push_back(c);
     if (c->frameHooks_ & detail::kHookUpdate) updaters_.push_back(c);
     if (c->frameHooks_ & detail::kHookLateUpdate) lateUpdaters_.push_back(c);
@@ -219,8 +223,11 @@ void Context::registerComponent(Component* c) {
 
 template <class Pred>
 void Context::eraseComponents(Pred doomed) {
-    for (std::vector<Component*>* list : {&components_, &physicsSteppers_, &updaters_, &lateUpdaters_})
-        list->erase(std::remove_if(list->begin(), list->end(), doomed), list->end());
+    auto drop = [&](std::vector<Component*>& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), doomed), list.end());
+    };
+    for (std::vector<Component*>* list : {&components_, &physicsSteppers_, &updaters_, &lateUpdaters_}) drop(*list);
+    for (ClassMembers& k : classes_) drop(k.members);
     ++compactions_;
 }
 

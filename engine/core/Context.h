@@ -7,6 +7,7 @@
 //   updates; 6 interface dispatch; 7 sequence resumes, delayed calls and delayed destroys; 8 advance
 //   (navigation, animation, directors, audio, video); 9 after-frame updates; 10 render; 11 end-of-frame
 //   waits; 12 deferred work (memory of destroyed objects, scene loads, quit).
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -242,6 +244,11 @@ private:
     /// Drops the components matching doomed from every component list (not freeing them).
     template <class Pred>
     void eraseComponents(Pred doomed);
+    /// Calls visit(members) with the component list of each class that is T or derives from it.
+    template <class T, class F>
+    void forEachClassOf(F&& visit) const;
+    /// Not dead, and on an active object unless includeInactive.
+    static bool findable(const Component* c, bool includeInactive);
     void sortSystems();
     void detachFromParent(Object* o);
 
@@ -275,6 +282,15 @@ private:
     std::vector<Component*> physicsSteppers_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
+    // The components of each class (the exact class each was made as), in creation order, for finds by type.
+    struct ClassMembers {
+        std::vector<Component*> members;
+    };
+    std::vector<ClassMembers> classes_;
+    std::unordered_map<std::type_index, size_t> classIndex_;
+    // Per type searched for: whether each class of classes_ is it or derives from it (unknown until asked).
+    static constexpr int8_t kMatchUnknown = 0, kMatchYes = 1, kMatchNo = 2;
+    mutable std::unordered_map<std::type_index, std::vector<int8_t>> typeMatches_;
     /// Bumped whenever the component lists lose entries, so a pass over one can find its place again.
     uint64_t compactions_ = 0;
     std::vector<std::unique_ptr<Object>> owned_;
@@ -301,22 +317,49 @@ private:
 
 // ---- templates ----
 
+template <class T, class F>
+void Context::forEachClassOf(F&& visit) const {
+    // Only the classes that are T or derive from it are walked; whether a class does is asked once, of the first
+    // component of it found (the answer depends on the class alone).
+    std::vector<int8_t>& matches = typeMatches_[std::type_index(typeid(T))];
+    matches.resize(classes_.size(), kMatchUnknown);
+    for (size_t k = 0; k < classes_.size(); ++k) {
+        const std::vector<Component*>& members = classes_[k].members;
+        if (members.empty()) continue;
+        if (matches[k] == kMatchUnknown) matches[k] = dynamic_cast<T*>(members.front()) ? kMatchYes : kMatchNo;
+        if (matches[k] == kMatchYes) visit(members);
+    }
+}
+
+inline bool Context::findable(const Component* c, bool includeInactive) {
+    return !c->dead_ && (includeInactive || c->object_->activeInHierarchy());
+}
+
 template <class T>
 T* Context::findFirst(bool includeInactive) const {
-    for (Component* c : components_) {
-        if (c->dead_ || (!includeInactive && !c->object_->activeInHierarchy())) continue;
-        if (auto* t = dynamic_cast<T*>(c)) return t;
-    }
-    return nullptr;
+    T* first = nullptr;
+    forEachClassOf<T>([&](const std::vector<Component*>& members) {
+        for (Component* c : members)
+            if (findable(c, includeInactive)) {
+                if (!first || c->creationIndex_ < first->creationIndex()) first = static_cast<T*>(c);
+                break;
+            }
+    });
+    return first;
 }
 
 template <class T>
 std::vector<T*> Context::findAll(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : components_) {
-        if (c->dead_ || (!includeInactive && !c->object_->activeInHierarchy())) continue;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-    }
+    int classes = 0;
+    forEachClassOf<T>([&](const std::vector<Component*>& members) {
+        ++classes;
+        for (Component* c : members)
+            if (findable(c, includeInactive)) out.push_back(static_cast<T*>(c));
+    });
+    // Each class's list is in creation order; several classes are merged by it.
+    if (classes > 1)
+        std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->creationIndex() < b->creationIndex(); });
     return out;
 }
 
