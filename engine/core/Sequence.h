@@ -6,9 +6,18 @@
 //       co_await until([&] { return done; });
 //   }
 //   startSequence(swing());
+//
+// Building closures and aggregates inside a co_await expression: GCC 12 destroys a temporary twice when it
+// initializes a by-value capture of a lambda or a member of a brace-initialized aggregate made within the
+// expression being awaited (once as the member, once as a temporary of its own), whether the sequence resumes or
+// is stopped there. Function-call arguments, returned awaiters and named locals are destroyed once, so
+// `co_await seconds(t)`, `co_await startSequence(fade(Ref<Image>(image), 0.5))`, `co_await until([&] { ... })` and
+// awaiting a handle are safe. A closure that captures by value something with a destructor (a Ref, a string, a
+// std::function) is built before the co_await, named, and passed by name (by copy); until() refuses it in place.
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -86,8 +95,19 @@ inline Wait nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
 inline Wait endOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
 /// After the notices of the next physics step.
 inline Wait nextPhysicsStep() { return {WaitKind::PhysicsStep, 0, {}}; }
+namespace detail {
+/// A predicate until() may take: a named one, or a temporary that needs no destructor (a second destruction of it
+/// does nothing; see the top of this file). A temporary std::function may wrap a closure built in place: refused.
+template <class F>
+concept SafeInCoAwait = std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+}  // namespace detail
+
 /// Tested at once, then in phase 7 of every later frame.
-inline Wait until(std::function<bool()> p) { return {WaitKind::Until, 0, std::move(p)}; }
+template <class F>
+    requires std::is_invocable_r_v<bool, std::remove_cvref_t<F>&> && detail::SafeInCoAwait<F>
+inline Wait until(F&& p) {
+    return {WaitKind::Until, 0, std::function<bool()>(std::forward<F>(p))};
+}
 
 namespace detail {
 

@@ -13,9 +13,9 @@ namespace game {
 
 enum class FadeClock { Scaled, Real };
 
-// Sequences are awaited through a named handle (`awaited = startSequence(...); co_await awaited;`), never as
-// `co_await startSequence(...)`: the compiler we build with (GCC 12) destroys the temporaries of a co_await
-// expression twice, which corrupts the reference counts of the handles and weak references among them.
+// A fade whose writer captures a Ref (or anything else with a destructor) by value is not started inside a
+// co_await expression (`co_await startSequence(LinearFade(..., [image](float t) {...}))`): GCC 12 destroys such
+// a capture twice there (see engine/core/Sequence.h). Start it first and await the named handle.
 
 /// A timed sequence: while elapsed < duration, elapsed grows by the frame delta of its clock (tested before
 /// adding), write(t) gets t = elapsed / duration clamped to 0..1 and the sequence waits one frame; then write(1)

@@ -231,7 +231,8 @@ engine::Task KillerAttackSystem::KillerStrike() {
 
 engine::Wait KillerAttackSystem::GroundPhaseComplete() const {
     const engine::Ref<PlayerCameraAttack> camera = cameraAttackScript;
-    return engine::until([camera] { return !camera || camera->IsGroundPhaseComplete(); });
+    const auto complete = [camera] { return !camera || camera->IsGroundPhaseComplete(); };
+    return engine::until(complete);
 }
 
 PlayerCameraAttack* KillerAttackSystem::CameraAttack() const { return cameraAttackScript.get(); }

@@ -197,7 +197,7 @@ TEST_F(FrameFixture, PredicateThatStartsSequencesWhileTestedIsSafe) {
     // The test runs while the scheduler walks its waits; the sequences it starts add waits meanwhile.
     struct Starter : Behaviour {
         const char* className() const override { return "Starter"; }
-        Task watch(std::function<bool()> p) { co_await until(std::move(p)); }
+        Task watch(std::function<bool()> p) { co_await until(p); }
         Task idle() { co_await seconds(100); }
         int tested = 0;
         std::string seen;
