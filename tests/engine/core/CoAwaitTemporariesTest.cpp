@@ -108,7 +108,10 @@ TEST_F(CoAwaitFixture, EveryFormDestroysItsTemporariesOnceWhenResumedOrStoppedTh
         for (const bool stopWhileWaiting : {false, true}) {
             SCOPED_TRACE(std::string(form.name) + (stopWhileWaiting ? ", stopped while waiting" : ", resumed"));
             a->released = false;
-            SequenceHandle h = a->startSequence((a->*form.sequence)());
+            // Called on a named reference: GCC 12's undefined-behaviour checks of `(member->*pointer)()` read a
+            // stack slot that only the virtual-call branch writes, and report a null fixture that is not there.
+            Awaiter& awaiter = *a;
+            SequenceHandle h = awaiter.startSequence((awaiter.*form.sequence)());
             ASSERT_TRUE(h.running());
             if (stopWhileWaiting) {
                 a->stopAllSequences();
