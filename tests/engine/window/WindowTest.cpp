@@ -30,6 +30,13 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libSDL2\nleak:libasound\nleak:libpulse\nleak:libdbus\nleak:libEGL\nleak:libglapi\nleak:dri\n";
 }
 
+// Mesa's libraries keep thread-local storage that the dynamic loader allocates on demand. The leak checker's
+// tracking of such blocks guesses a block's extent from a header that the C library no longer writes: a block
+// that happens to start 16 bytes into a page is then given a made-up range, and the check crashes scanning it,
+// depending only on where the heap put the block. Untracked, what those blocks hold is found through the
+// libraries' suppressions above.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 // The OpenGL libraries are loaded for the window and unloaded with it; what they keep until the process ends
 // would then be reported from an unknown module, past any suppression. Held loaded, it is named.
 [[maybe_unused]] const bool kGlHeld = [] {
