@@ -119,11 +119,8 @@ BENCHMARK(BM_PhysicsStep80Bodies);
 
 namespace {
 
-/// A frame of a room of idle static boxes (nothing moves but the player's camera): what idle colliders
-/// cost per frame (goal: at most 20 microseconds with 1,000, and no growth with their number).
-void BM_IdleCollidersFrame(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    engine::Context ctx;
+/// A room of this many idle static 0.5 x 1 x 0.5 m boxes on a 1.5 m grid, and a camera.
+engine::Object* buildIdleRoom(engine::Context& ctx, int count) {
     engine::Object* camera = nullptr;
     ctx.loadSceneNow([&](engine::Context& c) {
         c.system<engine::Physics>();
@@ -135,9 +132,55 @@ void BM_IdleCollidersFrame(benchmark::State& state) {
         }
         camera = c.create("Camera");
     });
+    return camera;
+}
+
+/// A frame of a room of idle static boxes (nothing moves but the player's camera): what idle colliders
+/// cost per frame (goal: at most 20 microseconds with 1,000, and no growth with their number).
+void BM_IdleCollidersFrame(benchmark::State& state) {
+    engine::Context ctx;
+    engine::Object* camera = buildIdleRoom(ctx, static_cast<int>(state.range(0)));
     bench_support::runTurningFrames(state, ctx, camera);
 }
 BENCHMARK(BM_IdleCollidersFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+/// The physics step alone in the same rooms: the physics share of the idle frame, flat in the number of boxes.
+void BM_IdleCollidersPhysicsStep(benchmark::State& state) {
+    engine::Context ctx;
+    buildIdleRoom(ctx, static_cast<int>(state.range(0)));
+    engine::Physics& physics = ctx.system<engine::Physics>();
+    physics.physicsStep();
+    for (auto _ : state) physics.physicsStep();
+}
+BENCHMARK(BM_IdleCollidersPhysicsStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+/// One step of still trigger zones, each a 6 x 3 x 6 m box over a floor slab and against four walls (as the
+/// level's audio, hiding and safe zones stand), nothing moving: the pairs go on from step to step.
+void BM_StillTriggerZonesStep(benchmark::State& state) {
+    const int zones = static_cast<int>(state.range(0));
+    engine::Context ctx;
+    ctx.loadSceneNow([zones](engine::Context& c) {
+        auto box = [&c](Vec3 at, Vec3 size, bool trigger) {
+            engine::Object* o = c.create(trigger ? "Zone" : "Wall");
+            o->transform().setPosition(at);
+            o->add<engine::BoxCollider>(Vec3::zero(), size)->setTrigger(trigger);
+        };
+        for (int i = 0; i < zones; ++i) {
+            const Vec3 room(static_cast<float>(i % 10) * 8.0f, 0, static_cast<float>(i / 10) * 8.0f);
+            box(room + Vec3(0, -0.25f, 0), {8, 0.5f, 8}, false);
+            box(room + Vec3(3.9f, 1.5f, 0), {0.2f, 3, 8}, false);
+            box(room + Vec3(-3.9f, 1.5f, 0), {0.2f, 3, 8}, false);
+            box(room + Vec3(0, 1.5f, 3.9f), {8, 3, 0.2f}, false);
+            box(room + Vec3(0, 1.5f, -3.9f), {8, 3, 0.2f}, false);
+            box(room + Vec3(0, 1.5f, 0), {7.9f, 3, 7.9f}, true);
+        }
+    });
+    engine::Physics& physics = ctx.system<engine::Physics>();
+    physics.physicsStep();
+    for (auto _ : state) physics.physicsStep();
+    state.counters["zones"] = zones;
+}
+BENCHMARK(BM_StillTriggerZonesStep)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

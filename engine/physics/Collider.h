@@ -64,6 +64,7 @@ private:
     bool navigationOptOut_ = false;
     bool registered_ = false;
     uint32_t shapeRevision_ = 0;
+    uint64_t actorKey_ = ~0ull;  // the world's collision object last built with this collider
     float friction_ = 0.6f;
     float bounciness_ = 0.0f;
 };

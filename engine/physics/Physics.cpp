@@ -221,23 +221,33 @@ Physics::World::~World() {
 }
 
 void Physics::World::add(Actor& a) {
-    if (btRigidBody* rb = a.rigid())
+    if (btRigidBody* rb = a.rigid()) {
         world->addRigidBody(rb, groupOf(a), btBroadphaseProxy::AllFilter);
-    else {
-        world->addCollisionObject(a.object.get(), groupOf(a), btBroadphaseProxy::AllFilter);
-        // Colliders without a body never move by themselves: Bullet skips their boxes at every step, and a
-        // move by code updates the box itself (pushPose).
-        a.object->setActivationState(ISLAND_SLEEPING);
+        return;
     }
+    // Colliders without a body never move by themselves. They live in the broadphase only (for pairs and
+    // queries), out of the world's object list, so that the per-object passes of a step (boxes, islands,
+    // kinematic states) cost nothing for them; a move by code updates the box itself (pushPose).
+    btCollisionObject& o = *a.object;
+    o.setActivationState(ISLAND_SLEEPING);
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    o.setBroadphaseHandle(broadphase.createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, groupOf(a),
+                                                 btBroadphaseProxy::AllFilter, dispatcher.get()));
 }
 
 void Physics::World::remove(Actor& a) {
     if (!a.object) return;
     wakeAround(*world, a);
-    if (btRigidBody* rb = a.rigid())
+    if (btRigidBody* rb = a.rigid()) {
         world->removeRigidBody(rb);
-    else
-        world->removeCollisionObject(a.object.get());
+        return;
+    }
+    if (btBroadphaseProxy* proxy = a.object->getBroadphaseHandle()) {
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
+        broadphase.destroyProxy(proxy, dispatcher.get());
+        a.object->setBroadphaseHandle(nullptr);
+    }
 }
 
 // ---- Physics ----
@@ -393,12 +403,15 @@ void Physics::colliderLeaving(Collider* c) {
 
 void Physics::releaseCollider(Collider* c) {
     structureDirty_ = true;
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
     const uint64_t idx = c->creationIndex();
+    auto at = std::lower_bound(colliders_.begin(), colliders_.end(), idx,
+                               [](const Collider* x, uint64_t i) { return x->creationIndex() < i; });
+    if (at != colliders_.end() && *at == c) colliders_.erase(at);
     ignoredPairs_.erase(std::remove_if(ignoredPairs_.begin(), ignoredPairs_.end(),
                                        [&](const PairKey& k) { return k.first == idx || k.second == idx; }),
                         ignoredPairs_.end());
-    for (auto& [key, a] : world_->actors)
+    // Only the collision object built with it can still name it.
+    if (Actor* a = world_->find(c->actorKey_))
         for (Collider*& slot : a->colliders)
             if (slot == c) slot = nullptr;
 }

@@ -171,6 +171,7 @@ void Physics::rebuildActors() {
         a.body = x.body;
         a.attached = x.attached;
         a.colliders = x.colliders;
+        for (Collider* c : a.colliders) c->actorKey_ = key;
         for (Collider* c : a.colliders) a.scales.push_back(c->transform().lossyScale());
         a.locals = x.locals;
         a.signature = std::move(x.signature);
