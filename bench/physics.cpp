@@ -154,6 +154,22 @@ void BM_IdleCollidersPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleCollidersPhysicsStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+/// One collider of the idle room switched off or on and a ray cast straight after (which sees the switch):
+/// the cost of a switch, flat in the number of idle boxes around it.
+void BM_SwitchOneColliderInIdleRoom(benchmark::State& state) {
+    engine::Context ctx;
+    buildIdleRoom(ctx, static_cast<int>(state.range(0)));
+    engine::Physics& physics = ctx.system<engine::Physics>();
+    engine::BoxCollider* first = ctx.find("Prop")->get<engine::BoxCollider>();
+    bool on = true;
+    for (auto _ : state) {
+        on = !on;
+        first->setEnabled(on);
+        benchmark::DoNotOptimize(physics.raycast({0, 0.5f, -2}, {0, 0, 1}, 4));
+    }
+}
+BENCHMARK(BM_SwitchOneColliderInIdleRoom)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 /// One step of still trigger zones, each a 6 x 3 x 6 m box over a floor slab and against four walls (as the
 /// level's audio, hiding and safe zones stand), nothing moving: the pairs go on from step to step.
 void BM_StillTriggerZonesStep(benchmark::State& state) {

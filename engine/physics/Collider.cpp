@@ -170,12 +170,12 @@ void Collider::onRelease() {
 }
 
 void Collider::onObjectChanged() {
-    if (Physics* p = context().findSystem<Physics>()) p->structureChanged();
+    if (Physics* p = context().findSystem<Physics>()) p->colliderChanged(*this);
 }
 
 void Collider::shapeChanged() {
     ++shapeRevision_;
-    if (Physics* p = context().findSystem<Physics>()) p->structureChanged();
+    if (Physics* p = context().findSystem<Physics>()) p->colliderChanged(*this);
 }
 
 void Collider::refuse(const char* what, const char* why) const {

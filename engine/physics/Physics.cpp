@@ -393,16 +393,17 @@ void Physics::registerCollider(Collider* c) {
                                            }),
                           c);
     }
-    structureDirty_ = true;
+    colliderChanged(*c);
 }
 
 void Physics::colliderLeaving(Collider* c) {
-    structureDirty_ = true;
+    colliderChanged(*c);
     endPairsOf(c->creationIndex());
 }
 
 void Physics::releaseCollider(Collider* c) {
-    structureDirty_ = true;
+    changedKeys_.push_back(c->creationIndex());
+    changedKeys_.push_back(c->actorKey_);
     const uint64_t idx = c->creationIndex();
     auto at = std::lower_bound(colliders_.begin(), colliders_.end(), idx,
                                [](const Collider* x, uint64_t i) { return x->creationIndex() < i; });
@@ -436,9 +437,9 @@ void Physics::bodyLeaving(RigidBody* b) {
     b->pending_ = RigidBody::Pending{};
     auto it = world_->actors.find(b->creationIndex());
     if (it == world_->actors.end() || it->second->kind != Actor::Kind::Body) return;
+    unindexActor(*it->second);
     world_->remove(*it->second);
     world_->actors.erase(it);
-    indexActors();
 }
 
 void Physics::releaseBody(RigidBody* b) {

@@ -96,6 +96,8 @@ class CircleCollider2D;
 struct PairRecord;
 struct FoundPair;
 struct Actor;
+struct WantedActor;
+struct ColliderPlace;
 
 class Physics : public System {
 public:
@@ -202,6 +204,19 @@ private:
     bool hitsTriggers(QueryTriggers t) const;
     void deliverNotices();
     void rebuildActors();
+    /// A collider switched, reshaped or relayered: its collision objects are rebuilt at the next sync, alone.
+    void colliderChanged(Collider& c);
+    void rebuildChanged();
+    void wantBody(WantedActor& x, RigidBody& b) const;
+    void wantCollider(WantedActor& x, const ColliderPlace& place) const;
+    /// What the collision object of this key should be built from; false when none should be.
+    bool wantedFor(uint64_t key, WantedActor& x) const;
+    /// True when the built object matches what is wanted; otherwise it leaves the world (the caller erases it).
+    bool keepActor(Actor& a, const WantedActor* wanted);
+    void buildActor(uint64_t key, WantedActor& x);
+    void placeActor(Actor& a, const WantedActor& x);
+    void indexActor(Actor& a);
+    void unindexActor(Actor& a);
     void pushPoses();
     void pushPose(Actor& a);
     void indexActors();
@@ -240,6 +255,7 @@ private:
     std::vector<RigidBody2D*> bodies2D_;
     std::vector<CircleCollider2D*> circles2D_;
     bool structureDirty_ = true;
+    std::vector<uint64_t> changedKeys_;  // collision objects to rebuild alone, by key
     uint64_t seenEpoch_ = ~0ull;
     std::vector<Ref<Object>> movedScratch_;
     std::vector<Actor*> posesDue_;

@@ -354,3 +354,64 @@ TEST(Drops2D, CirclesFallCollideAndKeepTheirDepth) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Switches made to one collider at a time, in one frame, on a falling cart with a fin and a post beside it: each
+/// is seen by the next query, the cart keeps falling as it was, and what was not switched stays as it was.
+TEST(Bodies, OneColliderSwitchedLeavesTheRestAsTheyWere) {
+    testing_support::Fixture f;
+    Object *cart = nullptr, *fin = nullptr, *post = nullptr;
+    f.build([&](Context& ctx) {
+        cart = testing_support::makeDynamicBox(ctx, "Cart", {0, 20, 0}, {1, 1, 1});
+        fin = ctx.create("Fin", cart);
+        fin->transform().setLocalPosition({0, 0, 1});
+        fin->add<BoxCollider>(Vec3(), Vec3(0.2f, 1, 1));
+        post = testing_support::makeBox(ctx, "Post", {3, 20, 0}, {0.5f, 40, 0.5f});
+    });
+    f.steps(10);
+    Physics& p = f.ctx().system<Physics>();
+    auto* body = cart->get<RigidBody>();
+    const Vec3 falling = body->velocity();
+    ASSERT_LT(falling.y, -1.0f);
+    const float y = cart->transform().position().y;
+    // What a ray across the cart, the fin and the post meets, nearest first.
+    auto across = [&](QueryTriggers t = QueryTriggers::UseGlobal) {
+        std::vector<std::string> out;
+        for (auto& h : p.raycastAll({-3, y, 1}, {1, 0, 0}, 10, kDefaultQueryMask, t)) out.push_back(h.object->name());
+        for (auto& h : p.raycastAll({-3, y, 0}, {1, 0, 0}, 10, kDefaultQueryMask, t)) out.push_back(h.object->name());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(across(), (Names{"Fin", "Cart", "Post"}));
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"fin off", [&] { fin->get<Collider>()->setEnabled(false); }, Names{"Cart", "Post"}},
+        {"post off", [&] { post->get<Collider>()->setEnabled(false); }, Names{"Cart"}},
+        {"post on", [&] { post->get<Collider>()->setEnabled(true); }, Names{"Cart", "Post"}},
+        {"fin on", [&] { fin->get<Collider>()->setEnabled(true); }, Names{"Fin", "Cart", "Post"}},
+        {"fin made a trigger", [&] { fin->get<Collider>()->setTrigger(true); }, Names{"Fin", "Cart", "Post"}},
+        {"cart box off", [&] { cart->get<Collider>()->setEnabled(false); }, Names{"Fin", "Post"}},
+        {"cart box on, fin solid", [&] {
+             cart->get<Collider>()->setEnabled(true);
+             fin->get<Collider>()->setTrigger(false);
+         }, Names{"Fin", "Cart", "Post"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(across(), c.expected);
+        EXPECT_EQ(body->velocity(), falling) << "a rebuilt cart keeps its speed";
+    }
+    fin->get<Collider>()->setTrigger(true);
+    EXPECT_EQ(across(QueryTriggers::Ignore), (Names{"Cart", "Post"}));
+    // And it falls on from there.
+    f.step(0.02);
+    EXPECT_LT(body->velocity().y, falling.y - 0.1f);
+}
+
+}  // namespace
