@@ -8,9 +8,11 @@ namespace engine {
 /// The box lives in the object's space: its centre and size (metres, full edge lengths) are scaled and
 /// placed by the object's transform, and the carve turns about y by the object's world yaw plus yaw()
 /// (degrees). Changes (switch, activation, moves, shape) re-carve before the next navigation query or
-/// agent step. Non-finite or negative values are refused with a warning. One obstacle carves at most the
-/// 8 mesh tiles (9.6 m squares by default) it touches first; beyond the scene's obstacle limit (128 by
-/// default) it does not carve and says so once.
+/// agent step. Non-finite or negative values are refused with a warning. A box carves every mesh tile and
+/// storey it covers, however wide or tall: one over more than 8 tile layers (9.6 m squares by default) takes
+/// a slot of the scene's obstacle limit (128 by default) for each piece it is cut into. It carves whole or
+/// not at all: when the free slots cannot take it, it does not carve, says so once, and carves as soon as
+/// enough slots come free.
 class NavMeshObstacle : public Component {
 public:
     const char* className() const override { return "NavMeshObstacle"; }

@@ -390,6 +390,7 @@ bool NavWorld::build(const NavGeometry& geometry, const NavSettings& s, std::str
     tcp.cs = s.cellSize;
     tcp.ch = s.cellHeight;
     tcp.width = ts;
+    tileWorld_ = static_cast<float>(ts) * s.cellSize;
     tcp.height = ts;
     tcp.walkableHeight = s.agentHeight;
     tcp.walkableRadius = s.agentRadius;
@@ -632,9 +633,9 @@ int NavWorld::tilesTouched(Vec3 centre, Vec3 halfExtents) const {
     const float r = 1.41f * std::max(halfExtents.x, halfExtents.z);
     const float bmin[3] = {centre.x - r, centre.y - halfExtents.y, centre.z - r};
     const float bmax[3] = {centre.x + r, centre.y + halfExtents.y, centre.z + r};
-    dtCompressedTileRef touched[DT_MAX_TOUCHED_TILES];
+    touchedScratch_.resize(static_cast<size_t>(cache_->getTileCount()));
     int n = 0;
-    cache_->queryTiles(bmin, bmax, touched, &n, DT_MAX_TOUCHED_TILES);
+    cache_->queryTiles(bmin, bmax, touchedScratch_.data(), &n, cache_->getTileCount());
     return n;
 }
 
@@ -644,24 +645,101 @@ void NavWorld::queue(int tiles) {
     queuedTiles_ += tiles;
 }
 
-dtObstacleRef NavWorld::addBox(Vec3 centre, Vec3 halfExtents, float yawDegrees) {
-    queue(tilesTouched(centre, halfExtents));
-    dtObstacleRef ref = 0;
-    NavF3 c(centre), h(halfExtents);
-    if (dtStatusFailed(cache_->addBoxObstacle(c, h, yawDegrees * kDeg2Rad, &ref))) {
-        // A slot may be waiting for the queued removals: apply them and try once more.
-        updateAll();
-        queue(tilesTouched(centre, halfExtents));
-        if (dtStatusFailed(cache_->addBoxObstacle(c, h, yawDegrees * kDeg2Rad, &ref))) return 0;
+int NavWorld::cutBox(Vec3 centre, Vec3 halfExtents, float yawDegrees, const int n[3], std::vector<Piece>& out) const {
+    out.clear();
+    // Neighbouring pieces overlap by a millimetre so that no cell on a cut falls between them.
+    constexpr float kSeam = 1e-3f;
+    const float half[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    auto span = [&](int axis, int i, float& mid, float& h) {
+        const float step = 2 * half[axis] / static_cast<float>(n[axis]);
+        float lo = -half[axis] + step * static_cast<float>(i);
+        float hi = i + 1 == n[axis] ? half[axis] : lo + step;
+        if (i > 0) lo -= kSeam;
+        if (i + 1 < n[axis]) hi += kSeam;
+        mid = (lo + hi) / 2;
+        h = (hi - lo) / 2;
+    };
+    // The cache turns a box's local +x to (cos, 0, -sin) of its yaw.
+    const float c = std::cos(yawDegrees * kDeg2Rad), s = std::sin(yawDegrees * kDeg2Rad);
+    int worst = 0;
+    for (int iy = 0; iy < n[1]; ++iy)
+        for (int iz = 0; iz < n[2]; ++iz)
+            for (int ix = 0; ix < n[0]; ++ix) {
+                float lx, ly, lz;
+                Piece p;
+                span(0, ix, lx, p.halfExtents.x);
+                span(1, iy, ly, p.halfExtents.y);
+                span(2, iz, lz, p.halfExtents.z);
+                p.centre = {centre.x + c * lx + s * lz, centre.y + ly, centre.z - s * lx + c * lz};
+                p.tiles = tilesTouched(p.centre, p.halfExtents);
+                if (p.tiles == 0) continue;  // carves nothing; it would only hold a slot
+                worst = std::max(worst, p.tiles);
+                out.push_back(p);
+            }
+    return worst;
+}
+
+bool NavWorld::splitBox(Vec3 centre, Vec3 halfExtents, float yawDegrees, std::vector<Piece>& out) const {
+    const int slots = cache_->getParams()->maxObstacles;
+    const float cellHeight = cache_->getParams()->ch;
+    int n[3] = {1, 1, 1};
+    for (;;) {
+        if (cutBox(centre, halfExtents, yawDegrees, n, out) <= DT_MAX_TOUCHED_TILES) return true;
+        const float px = halfExtents.x / static_cast<float>(n[0]);
+        const float py = halfExtents.y / static_cast<float>(n[1]);
+        const float pz = halfExtents.z / static_cast<float>(n[2]);
+        // The cache bounds a piece by a square of 1.41 times its longer half side: below a quarter tile
+        // that square meets at most 2 x 2 tiles, so what is left over is stacked layers, cut by height.
+        int axis = px >= pz ? 0 : 2;
+        if (std::max(px, pz) <= 0.25f * tileWorld_ && py > cellHeight) axis = 1;
+        ++n[axis];
+        if (n[0] * n[1] * n[2] > slots) return false;
     }
+}
+
+int NavWorld::freeSlots() const {
+    int free = 0;
+    for (int i = 0; i < cache_->getObstacleCount(); ++i) free += cache_->getObstacle(i)->state == DT_OBSTACLE_EMPTY;
+    return free;
+}
+
+NavCarveRef NavWorld::addBox(Vec3 centre, Vec3 halfExtents, float yawDegrees) {
+    std::vector<Piece> pieces;
+    if (!splitBox(centre, halfExtents, yawDegrees, pieces) || pieces.empty()) return 0;
+    const int needed = static_cast<int>(pieces.size());
+    if (freeSlots() < needed) {
+        // Slots may be waiting for the queued removals: apply them and count again.
+        updateAll();
+        if (freeSlots() < needed) return 0;
+    }
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece& p = pieces[i];
+        queue(p.tiles);
+        NavF3 c(p.centre), h(p.halfExtents);
+        if (dtStatusFailed(cache_->addBoxObstacle(c, h, yawDegrees * kDeg2Rad, &p.ref))) {
+            // Not expected with the slots counted and the batch flushed; take back what went in.
+            for (size_t k = 0; k < i; ++k) {
+                queue(pieces[k].tiles);
+                cache_->removeObstacle(pieces[k].ref);
+            }
+            return 0;
+        }
+    }
+    // Handles count up, past 0 and any still in use when they wrap.
+    while (nextCarve_ == 0 || carves_.count(nextCarve_)) ++nextCarve_;
+    const NavCarveRef ref = nextCarve_++;
+    carves_[ref] = std::move(pieces);
     return ref;
 }
 
-void NavWorld::removeBox(dtObstacleRef ref) {
-    if (!ref) return;
-    const dtTileCacheObstacle* ob = cache_->getObstacleByRef(ref);
-    queue(ob ? std::max<int>(ob->ntouched, 1) : DT_MAX_TOUCHED_TILES);
-    cache_->removeObstacle(ref);
+void NavWorld::removeBox(NavCarveRef ref) {
+    auto at = carves_.find(ref);
+    if (at == carves_.end()) return;
+    for (const Piece& p : at->second) {
+        queue(p.tiles);
+        cache_->removeObstacle(p.ref);
+    }
+    carves_.erase(at);
 }
 
 void NavWorld::updateAll() {

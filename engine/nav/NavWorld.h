@@ -7,6 +7,7 @@
 #include <DetourTileCacheBuilder.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ struct NavDetailScratch {
     std::vector<unsigned char> areas;
 };
 
+/// One carve as its caller sees it (0: none); the world keeps the cache obstacles it was cut into.
+using NavCarveRef = uint32_t;
+
 constexpr unsigned short kNavWalkFlag = 0x01;
 constexpr int kNavMaxPathPolys = 512;
 constexpr int kNavMaxCorners = 256;
@@ -97,12 +101,15 @@ public:
     int polygonCount() const;
 
     /// Tile layers that a box carve of these half extents touches (the tile cache's own bounds: the box
-    /// turned any way about y); at most the cache's per-obstacle limit.
+    /// turned any way about y), however many.
     int tilesTouched(Vec3 centre, Vec3 halfExtents) const;
-    /// Carves an oriented box (yaw in degrees); 0 when the tile cache refuses (every obstacle slot taken).
-    /// Applies the changes queued so far first when this one would overflow the cache's one-update batch.
-    dtObstacleRef addBox(Vec3 centre, Vec3 halfExtents, float yawDegrees);
-    void removeBox(dtObstacleRef ref);
+    /// Carves an oriented box (yaw in degrees), cut along its own axes into as many cache obstacles as it
+    /// takes for each to touch at most the cache's 8 tile layers per obstacle. All pieces or none: 0 when
+    /// the free obstacle slots cannot take every piece (after applying queued removals) or no cut fits.
+    /// Applies the changes queued so far first whenever a piece would overflow the cache's one-update batch.
+    NavCarveRef addBox(Vec3 centre, Vec3 halfExtents, float yawDegrees);
+    /// Removes every piece of the carve; its slots are free after the next update.
+    void removeBox(NavCarveRef ref);
     /// Rebuilds every touched tile now; frees the slots of removed carves.
     void updateAll();
 
@@ -154,6 +161,27 @@ private:
     int queuedRequests_ = 0;
     int queuedTiles_ = 0;
     void queue(int tiles);
+
+    /// One cache obstacle of a carve: the box in world space and the tile layers it touches.
+    struct Piece {
+        Vec3 centre;
+        Vec3 halfExtents;
+        int tiles = 0;
+        dtObstacleRef ref = 0;
+    };
+    /// The pieces of a box cut n[0] x n[1] x n[2] along its own x, y and z; pieces over no tile left out.
+    /// The largest tile count of a piece comes back.
+    int cutBox(Vec3 centre, Vec3 halfExtents, float yawDegrees, const int n[3], std::vector<Piece>& out) const;
+    /// Cuts the box finer, its longer horizontal side first (its height once both are under a quarter
+    /// tile), until every piece touches at most the per-obstacle limit; false when that would take more
+    /// pieces than the scene has slots.
+    bool splitBox(Vec3 centre, Vec3 halfExtents, float yawDegrees, std::vector<Piece>& out) const;
+    /// Obstacle slots of the cache that hold nothing now.
+    int freeSlots() const;
+    std::map<NavCarveRef, std::vector<Piece>> carves_;
+    NavCarveRef nextCarve_ = 1;
+    float tileWorld_ = 0;
+    mutable std::vector<dtCompressedTileRef> touchedScratch_;
     std::vector<dtPolyRef> corridorScratch_;
     mutable std::vector<dtPolyRef> searchScratch_;  // the corridor search's buffer (queries run on one thread)
     std::vector<float> cornerScratch_;

@@ -25,7 +25,7 @@ struct Navigation::Carve {
     enum State { Carving, Refused, Unusable };
     Ref<NavMeshObstacle> owner;
     NavMeshObstacle::WorldBox box;
-    dtObstacleRef ref = 0;
+    NavCarveRef ref = 0;
     State state = Refused;
     bool warned = false;
 };
