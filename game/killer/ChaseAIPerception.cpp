@@ -101,7 +101,11 @@ bool ChaseAI::QuickConeSees() const {
 
 bool ChaseAI::IsPlayerHidden() const {
     // A scene whose zones were not there at set-up is searched again at every test while the list is empty.
-    if (hideTriggers.empty()) return TriggerVisibility::AnyZoneHidesPlayer(context());
+    if (hideTriggers.empty()) {
+        for (TriggerVisibility* zone : context().findAll<TriggerVisibility>())
+            if (zone->playerHidden) return true;
+        return false;
+    }
     return std::any_of(hideTriggers.begin(), hideTriggers.end(), [](const engine::Ref<TriggerVisibility>& z) {
         const TriggerVisibility* zone = z.get();
         return zone && zone->playerHidden;

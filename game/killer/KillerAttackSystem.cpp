@@ -124,9 +124,7 @@ bool KillerAttackSystem::IsPlayerInSafeZone() { return SafeZone::IsPlayerInAnySa
 
 bool KillerAttackSystem::IsPlayerHidden() {
     if (const ChaseAI* ai = chaseAI.get()) return ai->IsPlayerEffectivelyHiddenToOtherSystems();
-    if (hideTriggers.empty())
-        for (const engine::Ref<TriggerVisibility>& zone : TriggerVisibility::Zones(context()))
-            if (zone->object().activeInHierarchy()) hideTriggers.push_back(zone);
+    if (hideTriggers.empty()) hideTriggers = RefsOf(context().findAll<TriggerVisibility>());
     return std::any_of(hideTriggers.begin(), hideTriggers.end(),
                        [](const engine::Ref<TriggerVisibility>& zone) { return zone && zone->playerHidden; });
 }

@@ -25,21 +25,6 @@ bool TriggerVisibility::IsPlayerInAnyZone(engine::Context& ctx) {
     return std::any_of(holding.begin(), holding.end(), [](const engine::Ref<TriggerVisibility>& z) { return z.alive(); });
 }
 
-const std::vector<engine::Ref<TriggerVisibility>>& TriggerVisibility::Zones(engine::Context& ctx) {
-    auto& zones = ctx.perRun<Registry>().zones;
-    std::erase_if(zones, [](const engine::Ref<TriggerVisibility>& z) { return !z; });
-    return zones;
-}
-
-bool TriggerVisibility::AnyZoneHidesPlayer(engine::Context& ctx) {
-    const auto& zones = Zones(ctx);
-    return std::any_of(zones.begin(), zones.end(), [](const engine::Ref<TriggerVisibility>& z) {
-        return z->playerHidden && z->object().activeInHierarchy();
-    });
-}
-
-void TriggerVisibility::onCreate() { context().perRun<Registry>().zones.push_back(refAs<TriggerVisibility>()); }
-
 void TriggerVisibility::onTriggerEnter(const engine::TriggerNotice& notice) {
     if (inside.Enter(notice)) Take();
 }
@@ -57,8 +42,6 @@ void TriggerVisibility::onDisable() {
 }
 
 void TriggerVisibility::onDestroy() {
-    std::erase_if(context().perRun<Registry>().zones,
-                  [this](const engine::Ref<TriggerVisibility>& z) { return !z || z.get() == this; });
     inside.Clear();
     Let();
 }

@@ -30,14 +30,8 @@ public:
     bool WasStandButtonActive() const { return wasStandButtonActive; }
     /// Some live hiding zone holds the player.
     static bool IsPlayerInAnyZone(engine::Context& ctx);
-    /// Every hiding zone of the run that has been created and not destroyed, those on inactive objects
-    /// included (callers skip them): the few zones without a search of the scene.
-    static const std::vector<engine::Ref<TriggerVisibility>>& Zones(engine::Context& ctx);
-    /// Some zone in `Zones` on an active object has playerHidden set.
-    static bool AnyZoneHidesPlayer(engine::Context& ctx);
 
 protected:
-    void onCreate() override;
     void onDisable() override;
     void onDestroy() override;
     void onTriggerEnter(const engine::TriggerNotice& notice) override;
@@ -46,7 +40,6 @@ protected:
 private:
     /// The hiding zones that hold the player, and the buttons as they were when the first took him.
     struct Registry {
-        std::vector<engine::Ref<TriggerVisibility>> zones;
         std::vector<engine::Ref<TriggerVisibility>> holding;
         engine::Ref<engine::Object> crouchButton;
         engine::Ref<engine::Object> standButton;
