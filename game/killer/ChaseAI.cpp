@@ -103,9 +103,18 @@ void ChaseAI::ApplyDifficultySettings() {
 // ---- the killer down ----
 
 void ChaseAI::SetKillerDown(bool incapacitated, bool waitingRespawn) {
+    const bool wasDown = IsKillerDown();
     killerIncapacitated = incapacitated;
     killerWaitingRespawn = waitingRespawn;
-    if (IsKillerDown()) HoldAgentStill();
+    if (IsKillerDown()) {
+        HoldAgentStill();
+        return;
+    }
+    // Up again: the agent takes the state the AI last asked for while he was down (a reset that started a
+    // patrol asked for its release), whatever order the caller reset and raised him in. A timeline pause
+    // keeps holding it.
+    engine::NavMeshAgent* navAgent = agent.get();
+    if (wasDown && !isPausedByTimeline && navAgent && navAgent->isLive()) navAgent->setStopped(agentStopAsked);
 }
 
 // ---- the per-frame decision ----
@@ -259,6 +268,7 @@ engine::NavMeshAgent* ChaseAI::Agent() const { return agent.get(); }
 void ChaseAI::SetAgentStopped(bool stopped) {
     engine::NavMeshAgent* navAgent = agent.get();
     if (!navAgent) return;
+    agentStopAsked = stopped;
     if (!stopped && IsKillerDown()) {
         HoldAgentStill();
         return;

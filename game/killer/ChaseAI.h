@@ -208,7 +208,8 @@ public:
 
     // ---- the killer down ----
     /// The takedown's state: down (incapacitated, or hidden and waiting to respawn) from the takedown until
-    /// the respawn. While down the AI holds the agent still, decides nothing and ignores killer alerts.
+    /// the respawn. While down the AI holds the agent still, decides nothing and ignores killer alerts; up
+    /// again, the agent is stopped or released as the AI last asked meanwhile (unless a timeline pause holds).
     void SetKillerDown(bool incapacitated, bool waitingRespawn);
     bool IsKillerDown() const { return killerIncapacitated || killerWaitingRespawn; }
 
@@ -299,7 +300,8 @@ private:
     engine::Vec3 MeshPointNear(engine::Vec3 p) const;
     /// The live agent or nullptr.
     engine::NavMeshAgent* Agent() const;
-    /// Stops or releases the agent; a downed killer is never released.
+    /// Stops or releases the agent and remembers which was asked; a downed killer is never released (the
+    /// release asked for follows when he is up again).
     void SetAgentStopped(bool stopped);
     /// Stopped with zero velocity (a downed killer, a paused AI).
     void HoldAgentStill();
@@ -430,6 +432,8 @@ private:
     double lastHideExitTime = -999;
     bool killerIncapacitated = false;
     bool killerWaitingRespawn = false;
+    /// What the AI last asked of the agent through SetAgentStopped: stopped (true) or released.
+    bool agentStopAsked = false;
     float currentAnimatorSpeed = 0;
     bool killerKnowsHideSpotLocation = false;
     bool isChaseMusicPlaying = false;

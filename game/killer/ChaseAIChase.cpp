@@ -59,7 +59,7 @@ void ChaseAI::StopChase() {
     chasingHidingSpot = false;
     if (engine::NavMeshAgent* navAgent = Agent()) {
         navAgent->setSpeed(idleSpeed);
-        navAgent->setStopped(true);
+        SetAgentStopped(true);
         navAgent->resetPath();
         navAgent->setAcceleration(kAgentAcceleration);
     }
@@ -283,7 +283,7 @@ void ChaseAI::UpdateLastKnownPositionInvestigation() {
     }
     if (engine::NavMeshAgent* navAgent = Agent();
         navAgent && !navAgent->pathPending() && navAgent->remainingDistance() <= navAgent->stoppingDistance() + kArrivalSlack) {
-        navAgent->setStopped(true);
+        SetAgentStopped(true);
         navAgent->resetPath();
     }
     lastKnownPositionInvestigateTimer -= dt;
@@ -412,7 +412,7 @@ engine::Task ChaseAI::SearchThenIdleThenPatrol(engine::Vec3 lastKnownPos) {
         co_await engine::nextFrame();
     }
     if (engine::NavMeshAgent* navAgent = Agent()) {
-        navAgent->setStopped(true);
+        SetAgentStopped(true);
         navAgent->resetPath();
     }
     for (float stood = 0; stood < lostPlayerIdleTime;) {

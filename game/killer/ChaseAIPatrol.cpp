@@ -46,7 +46,7 @@ void ChaseAI::UpdateSoundInvestigation() {
     const float dt = context().deltaTime();
     auto blocked = [&] {
         hasArrivedAtSound = true;
-        navAgent->setStopped(true);
+        SetAgentStopped(true);
         soundProgressTimer = 0;
         soundInvestigationTimer = soundBlockedWaitDuration;
     };
@@ -77,7 +77,7 @@ void ChaseAI::UpdateSoundInvestigation() {
                               navAgent->remainingDistance() <= navAgent->stoppingDistance() + kArrivalSlack;
         if (!nearAlert && !pathDone) return;
         hasArrivedAtSound = true;
-        navAgent->setStopped(true);
+        SetAgentStopped(true);
         soundProgressTimer = 0;
     }
     soundInvestigationTimer -= dt;
@@ -140,7 +140,7 @@ void ChaseAI::UpdatePatrol() {
     if (!isWaitingAtPatrol) {
         patrolWaitTimer = 0;
         isWaitingAtPatrol = true;
-        navAgent->setStopped(true);
+        SetAgentStopped(true);
         return;
     }
     patrolWaitTimer += context().deltaTime();

@@ -202,5 +202,48 @@ TEST(ChaseAIKillerDownTest, ADownedKillerHoldsStillWhateverAResetOrACancelledStr
     EXPECT_GT(Vec3::distance(arena.killerAt(), downAt), 1) << "up again, he patrols";
 }
 
+TEST(ChaseAIKillerDownTest, UpAgainTheAgentIsInTheStateLastAskedForWhateverTheOrderOfResetAndRaise) {
+    // The takedown's respawn resets the AI while he is still down and raises him after; the death outcome
+    // resets a downed killer and leaves the raise to the takedown.
+    for (const bool resetFirst : {true, false}) {
+        SCOPED_TRACE(resetFirst ? "reset, then raise" : "raise, then reset");
+        Arena arena;
+        ArenaOptions o;
+        o.patrol = {{-12, 0, -12}, {-12, 0, 12}};
+        o.killerAt = {4, 0, -12};
+        arena.build(o);
+        arena.step(10);
+        arena.ai->StopAllActivities();
+        arena.ai->SetKillerDown(true, false);
+        arena.step(10);
+        const Vec3 downAt = arena.killerAt();
+        if (resetFirst) {
+            arena.ai->ResetForNewDay();
+            arena.ai->SetKillerDown(false, false);
+        } else {
+            arena.ai->SetKillerDown(false, false);
+            arena.ai->ResetForNewDay();
+        }
+        EXPECT_TRUE(arena.ai->IsPatrolling());
+        EXPECT_FALSE(arena.agent->isStopped());
+        arena.step(20);
+        EXPECT_GT(Vec3::distance(arena.killerAt(), downAt), 1) << "up again, he patrols";
+    }
+    // Raised while a timeline pause holds him, he stays still until its resume.
+    Arena arena;
+    ArenaOptions o;
+    o.patrol = {{-12, 0, -12}, {-12, 0, 12}};
+    o.killerAt = {4, 0, -12};
+    arena.build(o);
+    arena.step(10);
+    arena.ai->SetKillerDown(true, false);
+    arena.ai->ResetForNewDay();
+    arena.ai->PauseAIForTimeline();
+    arena.ai->SetKillerDown(false, false);
+    EXPECT_TRUE(arena.agent->isStopped());
+    arena.ai->ResumeAIFromTimeline();
+    EXPECT_FALSE(arena.agent->isStopped());
+}
+
 }  // namespace
 }  // namespace killer_test
