@@ -16,6 +16,8 @@
 #include "game/world/Block02.h"
 #include "game/world/Block03.h"
 #include "game/world/Block04.h"
+#include "game/world/BreakableDoor.h"
+#include "game/world/BreakablePlank.h"
 #include "game/world/Door.h"
 #include "game/world/EscapeDoor.h"
 #include "game/world/FuelCan.h"
@@ -121,10 +123,23 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
                  hub, hit, [](InteractionRaycast&, Block02& padlock) { padlock.TryUsePadlock(); },
                  [](const Block02& padlock) { return !padlock.HasBeenUsed(); });
          }},
+        {"Plank", &Remember<BreakablePlank>, nullptr,
+         [](InteractionRaycast& hub, const TargetRow& row) {
+             hub.SetupSimpleInteraction([&hub, &row] {
+                 if (BreakablePlank* plank = hub.RememberedBy<BreakablePlank>(row))
+                     plank->TryBreak(hub.GetHeldObject(), hub.MessageCallback());
+             });
+         }},
         {"Block01",
          [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
              return BindOn<Block01>(hub, hit, [](InteractionRaycast& h, Block01& block) {
                  block.TryBreak(h.GetHeldObject(), h.MessageCallback());
+             });
+         }},
+        {"BreakableDoor",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<BreakableDoor>(hub, hit, [](InteractionRaycast& h, BreakableDoor& door) {
+                 door.TryBreak(h.GetHeldObject(), h.MessageCallback());
              });
          }},
         {"Handleblock",
