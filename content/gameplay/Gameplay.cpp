@@ -27,6 +27,7 @@ void buildGameplay(engine::Context& ctx) {
     buildPuzzles(level);
     buildKiller(level);
     buildZones(level);
+    buildPushers(level);
     // After the killer, whom the strike rides on, and before the flow, whose death ending looks for the
     // death camera on the player's camera.
     buildThreats(level);

@@ -41,6 +41,9 @@ inline constexpr const char* kKillerTag = "Killer";
 /// The flashlight, ambient sound and rain, the safe and hiding zones; after the areas that place the hide
 /// spots and the killer, as it wires the one to the other.
 void buildZones(GameplayBuild& level);
+/// The player's and the killer's collision filters and pushers, a crate to push and the item repeller; after
+/// the killer.
+void buildPushers(GameplayBuild& level);
 /// The death camera, the killer's strike (on the killer, so after him) and the traps.
 void buildThreats(GameplayBuild& level);
 /// The game's run: difficulty, intro, days, endings and the end screen. Built last: it finds the others.

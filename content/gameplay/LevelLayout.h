@@ -200,6 +200,11 @@ inline constexpr float kEscapeDoorHeight = 2.4f;
 inline constexpr engine::Vec3 kGrave{-24, 0, 23.5f};
 /// The bridge mechanism's lever, at the bridge's house end.
 inline constexpr engine::Vec3 kBridgeLever{26.5f, 0, 12};
+/// The light crate the player pushes about the living room: on the floor, its size and mass.
+inline constexpr const char* kPushCrateName = "CardboardBox";
+inline constexpr engine::Vec3 kPushCrate{-6.2f, kGroundFloorY, -3.4f};
+inline constexpr engine::Vec3 kPushCrateSize{0.6f, 0.5f, 0.6f};
+inline constexpr float kPushCrateMass = 0.4f;
 /// Where items that fell into the ravine return.
 inline constexpr engine::Vec3 kRavineReturn{25, 0.5f, 10};
 
