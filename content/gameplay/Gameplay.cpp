@@ -23,6 +23,7 @@ void buildGameplay(engine::Context& ctx) {
     buildPlayer(level);
     buildHouse(level);
     buildGrounds(level);
+    buildFurniture(level);
     buildItems(level);
     buildPuzzles(level);
     buildKiller(level);

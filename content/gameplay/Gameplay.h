@@ -41,6 +41,15 @@ inline constexpr const char* kKillerTag = "Killer";
 /// The flashlight, ambient sound and rain, the safe and hiding zones; after the areas that place the hide
 /// spots and the killer, as it wires the one to the other.
 void buildZones(GameplayBuild& level);
+/// The garden shed's outside door and the drive's boom barrier.
+void buildFurniture(GameplayBuild& level);
+/// A drawer in front of its cabinet, tagged with its kind: "Drawer" plays its own open and close states,
+/// "Drawer02" slides by code; both come out along the forward of yaw.
+engine::Object* buildDrawer(GameplayBuild& level, engine::Object* parent, const std::string& name, const char* tag, engine::Vec3 centre,
+                            float yaw);
+/// The two doors of a wardrobe hide spot, on its front face (centre at the floor, facing faceYaw): they swing
+/// open and shut as the player hides in it and as he leaves.
+void buildWardrobeDoors(GameplayBuild& level, engine::Object* spot, engine::Vec3 frontCentre, float faceYaw, float width, float height);
 /// The player's and the killer's collision filters and pushers, a crate to push and the item repeller; after
 /// the killer.
 void buildPushers(GameplayBuild& level);

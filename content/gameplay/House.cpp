@@ -117,9 +117,8 @@ void furniture(GameplayBuild& level, engine::Object* house, const std::string& n
     greybox::solid(level.ctx, name, {x, floorY + size.y / 2, z}, size, look, house);
 }
 
-/// A drawer on the interact layer, tagged with its kind ("Drawer" or "Drawer02"), in front of its cabinet.
 void drawer(GameplayBuild& level, engine::Object* house, const std::string& name, const char* tag, Vec3 centre, float yaw) {
-    greybox::box(level.ctx, name, centre, {0.5f, 0.18f, 0.45f}, greybox::kTrim, kInteractLayer, tag, house, yaw);
+    buildDrawer(level, house, name, tag, centre, yaw);
 }
 
 void furnish(GameplayBuild& level, engine::Object* house) {
@@ -131,20 +130,25 @@ void furnish(GameplayBuild& level, engine::Object* house) {
     furniture(level, house, "KitchenTable", g, -4.6f, 4.6f, {1.6f, 0.8f, 0.8f});
     // Living room: a sofa and a wardrobe to hide in.
     furniture(level, house, "Sofa", g, -5, -5.2f, {2.2f, 0.8f, 0.9f}, greybox::kFabric);
-    buildHideSpot(level, "LivingRoomWardrobe", "Wardrobe", {-7.55f, g + 1, -1.5f}, {0.7f, 2, 1.2f}, {-7.55f, g, -1.5f},
-                  {-6.5f, g, -1.5f}, 90);
+    engine::Object* livingRoomWardrobe = buildHideSpot(level, "LivingRoomWardrobe", "Wardrobe", {-7.55f, g + 1, -1.5f},
+                                                       {0.7f, 2, 1.2f}, {-7.55f, g, -1.5f}, {-6.5f, g, -1.5f}, 90);
+    buildWardrobeDoors(level, livingRoomWardrobe, {-7.2f, g, -1.5f}, 90, 1.2f, 2);
     // Dining room and study.
     furniture(level, house, "DiningTable", g, 4.5f, 1.6f, {2, 0.8f, 1});
     furniture(level, house, "Desk", g, 6.5f, -3, {1.4f, 0.8f, 0.7f});
     drawer(level, house, "DeskDrawer", "Drawer", {6.5f, g + 0.6f, -2.55f}, 0);
     // Bedroom: the bed and a wardrobe to hide in, a dresser with drawers.
     buildHideSpot(level, "Bed", "Bed", {-5.5f, u + 0.3f, 4.8f}, {1.6f, 0.6f, 2}, {-5.5f, u, 4.8f}, {-5.5f, u, 3.2f}, 180);
-    buildHideSpot(level, "BedroomWardrobe", "Wardrobe", {-4, u + 1, 0.45f}, {1.2f, 2, 0.7f}, {-4, u, 0.45f}, {-4, u, 1.5f}, 0);
+    engine::Object* bedroomWardrobe =
+        buildHideSpot(level, "BedroomWardrobe", "Wardrobe", {-4, u + 1, 0.45f}, {1.2f, 2, 0.7f}, {-4, u, 0.45f}, {-4, u, 1.5f}, 0);
+    buildWardrobeDoors(level, bedroomWardrobe, {-4, u, 0.8f}, 0, 1.2f, 2);
     furniture(level, house, "Dresser", u, -7.6f, 4, {0.5f, 0.9f, 1});
     drawer(level, house, "DresserDrawer1", "Drawer02", {-7.25f, u + 0.7f, 4}, 90);
     drawer(level, house, "DresserDrawer2", "Drawer02", {-7.25f, u + 0.35f, 4}, 90);
     // Child's room: a wardrobe. Bathroom: the tub. Storage room: crates.
-    buildHideSpot(level, "ChildRoomWardrobe", "Wardrobe", {7.55f, u + 1, 3}, {0.7f, 2, 1.2f}, {7.55f, u, 3}, {6.5f, u, 3}, 270);
+    engine::Object* childRoomWardrobe =
+        buildHideSpot(level, "ChildRoomWardrobe", "Wardrobe", {7.55f, u + 1, 3}, {0.7f, 2, 1.2f}, {7.55f, u, 3}, {6.5f, u, 3}, 270);
+    buildWardrobeDoors(level, childRoomWardrobe, {7.2f, u, 3}, 270, 1.2f, 2);
     furniture(level, house, "Bathtub", u, -7.2f, -4.5f, {1.2f, 0.6f, 2}, greybox::kMetal);
     furniture(level, house, "CrateStack", u, 3.2f, -1.0f, {1, 1, 1});
     furniture(level, house, "Shelf", u, 7.6f, -4, {0.6f, 2, 1.6f});

@@ -200,6 +200,13 @@ inline constexpr float kEscapeDoorHeight = 2.4f;
 inline constexpr engine::Vec3 kGrave{-24, 0, 23.5f};
 /// The bridge mechanism's lever, at the bridge's house end.
 inline constexpr engine::Vec3 kBridgeLever{26.5f, 0, 12};
+/// The garden shed west of the house (centre of its floor) and its outside door.
+inline constexpr engine::Vec3 kGardenShed{-14, 0, -4};
+inline constexpr const char* kGardenShedDoorName = "ShedDoor";
+/// The boom barrier across the drive: its post on the west side, the boom's length east of it, the trigger.
+inline constexpr engine::Vec3 kDriveBarrier{-1.6f, 0, -16};
+inline constexpr float kDriveBarrierLength = 3.2f;
+inline constexpr const char* kDriveBarrierTriggerName = "BarrierTrigger";
 /// The light crate the player pushes about the living room: on the floor, its size and mass.
 inline constexpr const char* kPushCrateName = "CardboardBox";
 inline constexpr engine::Vec3 kPushCrate{-6.2f, kGroundFloorY, -3.4f};

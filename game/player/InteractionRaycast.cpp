@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/killer/HideSpot.h"
 #include "game/world/AirFilterZone.h"
+#include "game/world/BarierTrigger.h"
 #include "game/world/BatteryZone.h"
 #include "game/world/BikeBolts.h"
 #include "game/world/BikeKey.h"
@@ -19,9 +20,13 @@
 #include "game/world/BreakableDoor.h"
 #include "game/world/BreakablePlank.h"
 #include "game/world/Door.h"
+#include "game/world/Drawer.h"
+#include "game/world/Drawer02.h"
 #include "game/world/EscapeDoor.h"
 #include "game/world/FuelCan.h"
 #include "game/world/InteractableItem.h"
+#include "game/world/OutsideDoor.h"
+#include "game/world/Wardrobe.h"
 
 namespace game {
 
@@ -52,6 +57,15 @@ bool InteractionRaycast::BindOn(InteractionRaycast& hub, const TargetHit& hit, v
         if (T* t = target.get()) op(hub, *t);
     });
     return true;
+}
+
+template <class T, void (T::*Op)()>
+void InteractionRaycast::BindRemembered(InteractionRaycast& hub, const TargetRow& row) {
+    hub.SetupSimpleInteraction([&hub, &row] {
+        // From inside a hide spot only Exit is offered: a binding left from before does nothing.
+        if (hub.isPlayerHidden) return;
+        if (T* target = hub.RememberedBy<T>(row)) (target->*Op)();
+    });
 }
 
 template <class T>
@@ -98,6 +112,7 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
                  hub, hit, [](InteractionRaycast&, Block04& bolt) { bolt.TryUnscrew(); },
                  [](const Block04& bolt) { return bolt.CanInteract(); });
          }},
+        {"Wardrobe", &Remember<Wardrobe>, nullptr, &BindRemembered<Wardrobe, &Wardrobe::PlayAnimationWardrobe>},
         {"AirFilter",
          [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
              return BindOn<AirFilterZone>(hub, hit, [](InteractionRaycast&, AirFilterZone& zone) { zone.TryInstall(); });
@@ -106,12 +121,21 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
          [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
              return BindOn<BatteryZone>(hub, hit, [](InteractionRaycast&, BatteryZone& zone) { zone.TryInstall(); });
          }},
+        {"Drawer", &Remember<Drawer>, nullptr, &BindRemembered<Drawer, &Drawer::PlayAnimationDrawer>},
+        {"BarierTrigger",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<BarierTrigger>(hub, hit, [](InteractionRaycast& h, BarierTrigger& barrier) {
+                 if (!h.isPlayerHidden) barrier.PlayBarrierAnimation();
+             });
+         }},
         {"BikeBolts",
          [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
              return BindOn<BikeBolts>(
                  hub, hit, [](InteractionRaycast&, BikeBolts& bolt) { bolt.TryTighten(); },
                  [](const BikeBolts& bolt) { return bolt.CanInteract(); });
          }},
+        {"Drawer02", &Remember<Drawer02>, nullptr, &BindRemembered<Drawer02, &Drawer02::PlayAnimationDrawer>},
+        {"OutsideDoor", &Remember<OutsideDoor>, nullptr, &BindRemembered<OutsideDoor, &OutsideDoor::PlayAnimationDoor>},
         {"Pickable", &RememberPickable, nullptr, &BindPickUp},
         {"EscapeDoor",
          [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {

@@ -188,6 +188,9 @@ private:
     template <class T>
     static bool BindOn(InteractionRaycast& hub, const TargetHit& hit, void (*op)(InteractionRaycast&, T&),
                        bool (*guard)(const T&) = nullptr);
+    /// A second pass: binds Op on the T this row remembered, read when pressed; nothing while the player hides.
+    template <class T, void (T::*Op)()>
+    static void BindRemembered(InteractionRaycast& hub, const TargetRow& row);
     /// The T of the target this row remembered, read when a second-pass operation runs; nullptr otherwise.
     template <class T>
     T* RememberedBy(const TargetRow& row) const;

@@ -1,7 +1,16 @@
-// The level's furnishings played by touches, the stick and frames: the player pushes the living room's crate.
+// The level's furnishings played by touches, the stick and frames: the player pushes the living room's crate,
+// the wardrobe's doors swing open and shut as he hides in it and as he leaves, a kitchen drawer opens and
+// closes, the shed's door opens and the drive's barrier lifts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "content/gameplay/LevelLayout.h"
+#include "game/world/BarierTrigger.h"
+#include "game/world/Drawer.h"
+#include "game/world/OutsideDoor.h"
+#include "game/world/Wardrobe.h"
 #include "tests/content/GameplayFixture.h"
 
 namespace {
@@ -20,7 +29,85 @@ void enterLivingRoom(GameplayFixture& g) {
     ASSERT_TRUE(g.walkTo({-3.2f, g0, -3}, 0.3f));
 }
 
+/// How far the hinge stands turned from its closed pose, in degrees.
+float swungBy(engine::Object& hinge, engine::Quat closed) { return engine::Quat::angle(hinge.transform().localRotation(), closed); }
+
 }  // namespace
+
+TEST(FurnishingsE2E, TheWardrobesDoorsOpenWhenHeHidesAndCloseAfterAndAgainWhenHeLeaves) {
+    GameplayFixture g;
+    g.load();
+    enterLivingRoom(g);
+    engine::Object* hinge = g.ctx().find("LivingRoomWardrobeDoorLeftHinge");
+    ASSERT_NE(hinge, nullptr);
+    const engine::Quat closed = hinge->transform().localRotation();
+    ASSERT_TRUE(g.hideIn("LivingRoomWardrobe"));
+    float widest = 0;
+    for (int i = 0; i < 90; ++i) {
+        g.f.step(kFrame);
+        widest = std::max(widest, swungBy(*hinge, closed));
+    }
+    EXPECT_NEAR(widest, 90, 0.5f) << "opened as he went in";
+    EXPECT_NEAR(swungBy(*hinge, closed), 0, 0.5f) << "and shut behind him";
+
+    g.tap(controls::kHideButton);  // Exit
+    ASSERT_FALSE(g.hub().IsPlayerHidden());
+    widest = 0;
+    for (int i = 0; i < 90; ++i) {
+        g.f.step(kFrame);
+        widest = std::max(widest, swungBy(*hinge, closed));
+    }
+    EXPECT_NEAR(widest, 90, 0.5f) << "opened as he came out";
+    EXPECT_NEAR(swungBy(*hinge, closed), 0, 0.5f);
+}
+
+TEST(FurnishingsE2E, AKitchenDrawerOpensAndClosesByTheActionButton) {
+    GameplayFixture g;
+    g.load();
+    ASSERT_TRUE(g.openDoor("KitchenDoor", {-1.1f, g0, 3}));
+    ASSERT_TRUE(g.walkTo({-6.3f, g0, 2.2f}, 0.3f));
+    engine::Object* drawer = g.ctx().find("KitchenDrawer1");
+    ASSERT_NE(drawer, nullptr);
+    const Vec3 shut = drawer->transform().position();
+    ASSERT_TRUE(g.lookAt(shut, 2));
+    ASSERT_EQ(g.target(), drawer);
+    g.tap(controls::kActionButton);
+    g.f.runFor(0.8);
+    EXPECT_TRUE(drawer->get<game::Drawer>()->IsOpen());
+    EXPECT_NEAR(drawer->transform().position().x - shut.x, 0.3f, 0.01f) << "out toward the player";
+    g.tap(controls::kActionButton);
+    g.f.runFor(0.8);
+    EXPECT_FALSE(drawer->get<game::Drawer>()->IsOpen());
+    EXPECT_NEAR(drawer->transform().position().x, shut.x, 0.01f);
+}
+
+TEST(FurnishingsE2E, TheShedDoorOpensAndTheDriveBarrierLiftsOnce) {
+    GameplayFixture g;
+    g.load();
+    ASSERT_TRUE(g.openDoor("FrontDoor", {0, g0, -5}));
+    ASSERT_TRUE(g.walkTo({0, 0, -14.5f}, 0.3f));
+    engine::Object* trigger = g.ctx().find(level::kDriveBarrierTriggerName);
+    ASSERT_NE(trigger, nullptr);
+    ASSERT_TRUE(g.lookAt(trigger->transform().position(), 2));
+    ASSERT_EQ(g.target(), trigger);
+    g.tap(controls::kActionButton);
+    EXPECT_TRUE(trigger->get<game::BarierTrigger>()->HasPlayed());
+    g.f.runFor(2.0);
+    EXPECT_FALSE(trigger->activeInHierarchy()) << "the trigger leaves play once the boom is up";
+    ASSERT_TRUE(g.walkTo({0, 0, -18}, 0.3f)) << "the lifted boom lets him through";
+
+    const Vec3 shed = level::kGardenShed;
+    ASSERT_TRUE(g.walkTo(shed + Vec3{3, 0, 0}, 0.3f));
+    engine::Object* door = g.ctx().find(level::kGardenShedDoorName);
+    ASSERT_NE(door, nullptr);
+    ASSERT_TRUE(g.lookAt(door->transform().position(), 2));
+    ASSERT_EQ(g.target(), door);
+    g.tap(controls::kActionButton);
+    g.f.runFor(0.8);
+    EXPECT_TRUE(door->get<game::OutsideDoor>()->IsOpen());
+    EXPECT_FALSE(door->get<game::OutsideDoor>()->IsAnimating());
+    EXPECT_NEAR(std::fabs(door->transform().forward().z), 1, 1e-3f) << "the leaf stands open across the shed's front";
+}
 
 TEST(FurnishingsE2E, ThePlayerPushesTheCrateAcrossTheLivingRoom) {
     GameplayFixture g;

@@ -72,6 +72,26 @@ struct FilterScene {
     }
 };
 
+void placePlayerFilter(engine::Context&, FilterScene& s) { s.player->add<game::PlayerIgnoreCollisions>(); }
+
+void placeBarrier(engine::Context& ctx, FilterScene& s) {
+    s.barrier = makeBox(ctx, "Barrier", {0, 1, 5}, {4, 2, 0.2f});
+    s.barrier->add<game::PlayerOnlyCollider>();
+}
+
+void placeLayerBarrier(engine::Context& ctx, FilterScene& s) {
+    s.barrier = makeBox(ctx, "Barrier", {0, 1, 5}, {4, 2, 0.2f});
+    s.barrier->setLayer(kBarrierLayer);
+    s.barrier->add<game::IgnoreForPlayerAndPickable>();
+}
+
+void placeKiller(engine::Context& ctx, FilterScene& s) {
+    s.killer = ctx.create("Killer");
+    s.killer->add<engine::CapsuleCollider>(Vec3{0, 1, 0}, 0.4f, 2.0f);
+    s.killer->transform().setPosition({8, 0, 8});
+    s.killer->add<game::IgnorePickableCollision>();
+}
+
 TEST(CollisionFilters, EachFilterSeparatesItsPairsAndNoOthers) {
     struct Case {
         const char* name;
@@ -80,9 +100,9 @@ TEST(CollisionFilters, EachFilterSeparatesItsPairsAndNoOthers) {
         bool apart;
     };
     const Case cases[] = {
-        {"player ignores a pickable", [](engine::Context&, FilterScene& s) { s.player->add<game::PlayerIgnoreCollisions>(); },
+        {"player ignores a pickable", placePlayerFilter,
          [](FilterScene& s) { return s.physics().isIgnoring(s.capsule, s.first(s.item)); }, true},
-        {"player still meets a prop", [](engine::Context&, FilterScene& s) { s.player->add<game::PlayerIgnoreCollisions>(); },
+        {"player still meets a prop", placePlayerFilter,
          [](FilterScene& s) { return s.physics().isIgnoring(s.capsule, s.first(s.prop)); }, false},
         {"player ignores a listed prop and its child",
          [](engine::Context& ctx, FilterScene& s) {
@@ -95,52 +115,25 @@ TEST(CollisionFilters, EachFilterSeparatesItsPairsAndNoOthers) {
          },
          true},
         {"barrier lets a pickable through",
-         [](engine::Context& ctx, FilterScene& s) {
-             s.barrier = makeBox(ctx, "Barrier", {0, 1, 5}, {4, 2, 0.2f});
-             s.barrier->add<game::PlayerOnlyCollider>();
-         },
+         placeBarrier,
          [](FilterScene& s) { return s.apart(s.barrier, s.item); }, true},
         {"barrier stops the player",
-         [](engine::Context& ctx, FilterScene& s) {
-             s.barrier = makeBox(ctx, "Barrier", {0, 1, 5}, {4, 2, 0.2f});
-             s.barrier->add<game::PlayerOnlyCollider>();
-         },
+         placeBarrier,
          [](FilterScene& s) { return s.apart(s.barrier, s.player); }, false},
         {"barrier stops a prop",
-         [](engine::Context& ctx, FilterScene& s) {
-             s.barrier = makeBox(ctx, "Barrier", {0, 1, 5}, {4, 2, 0.2f});
-             s.barrier->add<game::PlayerOnlyCollider>();
-         },
+         placeBarrier,
          [](FilterScene& s) { return s.apart(s.barrier, s.prop); }, false},
         {"killer ignores a pickable",
-         [](engine::Context& ctx, FilterScene& s) {
-             s.killer = ctx.create("Killer");
-             s.killer->add<engine::CapsuleCollider>(Vec3{0, 1, 0}, 0.4f, 2.0f);
-             s.killer->transform().setPosition({8, 0, 8});
-             s.killer->add<game::IgnorePickableCollision>();
-         },
+         placeKiller,
          [](FilterScene& s) { return s.apart(s.killer, s.item); }, true},
         {"killer meets the player",
-         [](engine::Context& ctx, FilterScene& s) {
-             s.killer = ctx.create("Killer");
-             s.killer->add<engine::CapsuleCollider>(Vec3{0, 1, 0}, 0.4f, 2.0f);
-             s.killer->transform().setPosition({8, 0, 8});
-             s.killer->add<game::IgnorePickableCollision>();
-         },
+         placeKiller,
          [](FilterScene& s) { return s.apart(s.killer, s.player); }, false},
         {"barrier layer off against player and items",
-         [](engine::Context& ctx, FilterScene& s) {
-             s.barrier = makeBox(ctx, "Barrier", {0, 1, 5}, {4, 2, 0.2f});
-             s.barrier->setLayer(kBarrierLayer);
-             s.barrier->add<game::IgnoreForPlayerAndPickable>();
-         },
+         placeLayerBarrier,
          [](FilterScene& s) { return s.apart(s.barrier, s.player) && s.apart(s.barrier, s.item); }, true},
         {"barrier layer still meets a prop",
-         [](engine::Context& ctx, FilterScene& s) {
-             s.barrier = makeBox(ctx, "Barrier", {0, 1, 5}, {4, 2, 0.2f});
-             s.barrier->setLayer(kBarrierLayer);
-             s.barrier->add<game::IgnoreForPlayerAndPickable>();
-         },
+         placeLayerBarrier,
          [](FilterScene& s) { return s.apart(s.barrier, s.prop); }, false},
     };
     for (const Case& c : cases) {
