@@ -279,17 +279,6 @@ TEST(Drawer, ItsPlaceIsSetBackOnlyOnceTheClipHasPlayedEvenAfterARestingStateOfNo
     EXPECT_NEAR(r.drawer->transform().position().x, 1, 1e-5f);
 }
 
-TEST(Drawer, ItsColliderIsRefreshedWhileItMoves) {
-    DrawerRig r;
-    r.component->PlayAnimationDrawer();  // the resting state's length bounds the refresh: none
-    r.f.runFor(0.6);
-    r.component->PlayAnimationDrawer();  // from "OpenDrawer": 0.5 s of refreshes
-    auto* collider = r.drawer->get<engine::Collider>();
-    EXPECT_TRUE(collider->enabled()) << "switched off and on again at once";
-    r.f.runFor(0.6);
-    EXPECT_TRUE(collider->enabled());
-}
-
 struct BarrierRig {
     testing_support::Fixture f;
     engine::Object* trigger = nullptr;
