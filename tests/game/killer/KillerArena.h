@@ -115,6 +115,8 @@ struct ArenaOptions {
     bool withDoor = true;
     /// The killer's AI switched off at creation, as the intro does.
     bool aiOff = false;
+    /// Without the killer's AI: the agent is the test's (or another component's) to steer.
+    bool withAI = true;
 };
 
 struct Arena {
@@ -251,6 +253,7 @@ private:
             animator = model->add<engine::Animator>(killerMachine());
         }
         if (o.withMusic) music = killer->add<engine::AudioSource>();
+        if (!o.withAI) return;
         ai = killer->add<ChaseAI>();
         ai->player = player ? player->ref() : engine::Ref<engine::Object>();
         ai->eyes = eyes->ref();
