@@ -20,6 +20,7 @@ void buildGameplay(engine::Context& ctx) {
         physics.setLayerCollision(engine::kLayerIgnoreRaycast, layer, false);
 
     GameplayBuild level{ctx, nullptr, nullptr, makeDoorMachine()};
+    buildGravity(level);
     buildPlayer(level);
     buildHouse(level);
     buildGrounds(level);
@@ -32,6 +33,7 @@ void buildGameplay(engine::Context& ctx) {
     // After the killer, whom the strike rides on, and before the flow, whose death ending looks for the
     // death camera on the player's camera.
     buildThreats(level);
+    buildScares(level);
     buildFlow(level);
 }
 

@@ -55,6 +55,11 @@ void buildWardrobeDoors(GameplayBuild& level, engine::Object* spot, engine::Vec3
 void buildPushers(GameplayBuild& level);
 /// The death camera, the killer's strike (on the killer, so after him) and the traps.
 void buildThreats(GameplayBuild& level);
+/// The level's gravity: built first, and created before every other component whatever the order.
+void buildGravity(GameplayBuild& level);
+/// The falling painting, the knocked-about bucket, the reach-trigger keys and chest, the player's reach, and
+/// the killer's head tracking and voice; after the player and the killer.
+void buildScares(GameplayBuild& level);
 /// The game's run: difficulty, intro, days, endings and the end screen. Built last: it finds the others.
 void buildFlow(GameplayBuild& level);
 

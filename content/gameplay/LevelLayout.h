@@ -189,6 +189,41 @@ inline constexpr float kRaiseSeconds = 1.5f;
 inline constexpr float kTrapDepth = 2.0f;
 inline constexpr engine::Vec3 kPitSize{2, 1.5f, 2};
 }  // namespace threats
+/// The level's gravity, its falling scare and knocked-about prop, and the older reach-trigger keys and chest
+/// (content/gameplay/Scares.cpp).
+namespace scares {
+/// The level is built in metres: gravity is (0, -9.81, 0).
+inline constexpr float kGravityMultiplier = 1;
+/// The painting on the living room's west wall, and the volume under it that drops it.
+inline constexpr const char* kPaintingName = "FallingPainting";
+inline constexpr engine::Vec3 kPaintingAt{-7.85f, 1.9f, -2.5f};
+inline constexpr engine::Vec3 kPaintingSize{0.05f, 0.6f, 0.8f};
+inline constexpr engine::Vec3 kPaintingVolumeCentre{-7.0f, 1.0f, -2.5f};
+inline constexpr engine::Vec3 kPaintingVolumeSize{1.6f, 1.8f, 1.6f};
+/// A bucket in the kitchen that stands itself up again 7 s after it was knocked over.
+inline constexpr const char* kBucketName = "Bucket";
+inline constexpr engine::Vec3 kBucketAt{-7.3f, kGroundFloorY + 0.2f, 2.5f};
+/// The cellar key in the study, taken by its own button; the shed key in the bike shed, taken with "Interact".
+inline constexpr const char* kCellarKeyName = "CellarKey";
+inline constexpr engine::Vec3 kCellarKeyAt{7.0f, kGroundFloorY + 0.02f, -1.2f};
+inline constexpr const char* kCellarKeyIcon = "CellarKeyIcon";
+inline constexpr const char* kCellarKeyPrompt = "CellarKey";
+inline constexpr const char* kShedKeyName = "ShedKey";
+inline constexpr engine::Vec3 kShedKeyAt{-23.0f, 0.07f, -18.5f};
+inline constexpr const char* kShedKeyIcon = "ShedKeyIcon";
+/// The old chest against the child room's north wall, and the key in the bedroom that opens it.
+inline constexpr const char* kChestName = "OldChest";
+inline constexpr engine::Vec3 kChestAt{5.0f, kUpperFloorY, 5.5f};
+inline constexpr const char* kChestPrompt = "OldChest";
+inline constexpr const char* kChestKeyName = "Chest Key";
+inline constexpr engine::Vec3 kChestKeyAt{-4.5f, kUpperFloorY + 0.02f, 1.5f};
+/// The canvas of the reach prompts, and where a prompt's button and words sit above the bottom centre.
+inline constexpr const char* kReachCanvas = "ReachPrompts";
+inline constexpr engine::Vec2 kPromptButtonOffset{0, 330};
+inline constexpr engine::Vec2 kPromptTextOffset{0, 450};
+/// The killer's head, turned toward the player while he chases.
+inline constexpr const char* kKillerHeadName = "Head";
+}  // namespace scares
 /// The motorbike: centre on the ground and facing.
 inline constexpr engine::Vec3 kBike{-28, 0.05f, -16};
 inline constexpr float kBikeYaw = 90;

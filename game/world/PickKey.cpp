@@ -5,6 +5,8 @@
 
 namespace game {
 
+void PickKey::onCreate() { registerOperation("PickTheKey", [this] { PickTheKey(); }); }
+
 void PickKey::onStart() {
     isReach = false;
     SetShown(keyInventory, false);

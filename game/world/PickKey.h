@@ -29,6 +29,8 @@ public:
     bool IsTaken() const { return taken; }
 
 protected:
+    /// Registers "PickTheKey" for the button the scene binds by name.
+    void onCreate() override;
     void onStart() override;
     void onTriggerEnter(const engine::TriggerNotice& notice) override;
     void onTriggerExit(const engine::TriggerNotice& notice) override;
