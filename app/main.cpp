@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     auto& scenes = app.context().system<engine::Scenes>();
     content::registerScenes(scenes, options.walk ? engine::Context::SceneBuilder(content::addScriptedWalk)
                                                  : engine::Context::SceneBuilder());
-    const std::string first = options.scene.empty() ? content::kFirstScene : options.scene;
+    // The scripted walk is of the level: without a scene given it starts there, past the logo and the menu.
+    const std::string first = !options.scene.empty() ? options.scene : options.walk ? content::kGameplayScene : content::kFirstScene;
     if (!scenes.has(first)) {
         std::fprintf(stderr, "hollowmaw: no scene named '%s'\n", first.c_str());
         return 2;

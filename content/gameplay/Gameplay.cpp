@@ -35,6 +35,7 @@ void buildGameplay(engine::Context& ctx) {
     buildThreats(level);
     buildScares(level);
     buildFlow(level);
+    buildPauseWindow(level);
 }
 
 }  // namespace content

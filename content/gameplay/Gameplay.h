@@ -62,6 +62,8 @@ void buildGravity(GameplayBuild& level);
 void buildScares(GameplayBuild& level);
 /// The game's run: difficulty, intro, days, endings and the end screen. Built last: it finds the others.
 void buildFlow(GameplayBuild& level);
+/// The pause window and its on-screen button; last, as it hides the controls the other areas built.
+void buildPauseWindow(GameplayBuild& level);
 
 /// The machine of the shared doors: "Close" (the resting state, swinging shut) and "Open", 1 s each, whose
 /// clips call the door's sound operations at their start.

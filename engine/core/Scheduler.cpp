@@ -8,8 +8,9 @@
 namespace engine {
 
 namespace {
-// Clocks are sums of frame deltas; a wait of exactly the summed time must not miss by a rounding error.
-constexpr double kClockSlack = 1e-9;
+// Clocks are sums of frame deltas; a wait of exactly the summed time must not miss by a rounding error, nor
+// by the float-to-double widening of a float setting (0.2f is 0.2 + 3e-9): 1 us, far below one frame.
+constexpr double kClockSlack = 1e-6;
 }  // namespace
 
 Scheduler::~Scheduler() {

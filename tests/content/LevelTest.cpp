@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/video/VideoPlayer.h"
 #include "game/killer/HideSpot.h"
 #include "game/player/CameraLookMobile.h"
 #include "game/world/Door.h"
@@ -44,18 +45,23 @@ std::string problems(testing_support::Fixture& f) {
 
 }  // namespace
 
-TEST(Scenes, EveryPlaceholderHandsOverToTheLevelWithoutAWarning) {
-    for (const char* scene : {content::kLogoScene, content::kMainMenuScene}) {
-        SCOPED_TRACE(scene);
-        testing_support::Fixture f;
-        auto& scenes = f.ctx().system<engine::Scenes>();
-        content::registerScenes(scenes);
-        scenes.load(scene);
-        f.steps(3, kFrame);
-        EXPECT_TRUE(f.hasLog(engine::LogLevel::Info, std::string("[SceneHandOver] ") + scene + " hands over to Gameplay"));
-        EXPECT_EQ(scenes.activeScene(), content::kGameplayScene);
-        EXPECT_EQ(problems(f), "");
-    }
+TEST(Scenes, TheFirstSceneIsTheLogoWhoseClipHandsOverToTheMenuWhichWaitsAtItsPrompt) {
+    testing_support::Fixture f;
+    auto& scenes = f.ctx().system<engine::Scenes>();
+    content::registerScenes(scenes);
+    scenes.load(content::kFirstScene);
+    f.step(kFrame);
+    ASSERT_EQ(scenes.activeScene(), content::kLogoScene);
+    engine::Object* logo = f.ctx().find(content::kLogoVideoName);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->get<engine::VideoPlayer>()->isPlaying());
+    f.runFor(content::kLogoClipLength - 0.2, kFrame);
+    EXPECT_EQ(scenes.activeScene(), content::kLogoScene);
+    f.runFor(0.3, kFrame);
+    EXPECT_EQ(scenes.activeScene(), content::kMainMenuScene);
+    f.runFor(20, kFrame);
+    EXPECT_EQ(scenes.activeScene(), content::kMainMenuScene) << "the menu stays until the player chooses";
+    EXPECT_EQ(problems(f), "");
 }
 
 TEST(Scenes, TheLoadingScreenLoadsTheStoredTarget) {
