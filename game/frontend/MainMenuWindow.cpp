@@ -22,6 +22,21 @@ void MainMenuWindow::SetMainMenuButtonsInteractable(bool interactable) {
     }
 }
 
+engine::Task MainMenuWindow::LockOutMainMenu(float fadeOutDuration, float delayBetweenAnimations) {
+    SetMainMenuButtonsInteractable(false);
+    engine::SequenceHandle awaited = FadeOutMainMenuButtons(fadeOutDuration);
+    co_await awaited;
+    co_await engine::seconds(delayBetweenAnimations);
+}
+
+engine::Task MainMenuWindow::ReturnToMainMenu(float delayBetweenAnimations, float fadeInDuration) {
+    co_await engine::seconds(delayBetweenAnimations);
+    engine::SequenceHandle awaited = FadeInMainMenuButtons(fadeInDuration);
+    co_await awaited;
+    SetMainMenuButtonsInteractable(true);
+    ReleaseMenu();
+}
+
 bool MainMenuWindow::ClaimMenu() {
     MenuHolder& holder = context().perScene<MenuHolder>();
     if (MainMenuWindow* other = holder.window.get(); other && other != this) return false;

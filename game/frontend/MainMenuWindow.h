@@ -28,6 +28,10 @@ protected:
     void SetMainMenuButtonsInteractable(bool interactable);
     engine::SequenceHandle FadeOutMainMenuButtons(float duration) { return FadeGroups(buttonOpacityGroups, false, duration); }
     engine::SequenceHandle FadeInMainMenuButtons(float duration) { return FadeGroups(buttonOpacityGroups, true, duration); }
+    /// The head of an open sequence: the menu buttons locked, faded out, then the wait before the window.
+    engine::Task LockOutMainMenu(float fadeOutDuration, float delayBetweenAnimations);
+    /// The tail of a close sequence: the wait, the menu buttons faded back in and unlocked, the menu given back.
+    engine::Task ReturnToMainMenu(float delayBetweenAnimations, float fadeInDuration);
 
     /// Takes the menu for this window; false (and nothing changes) while another window holds it. Stops the
     /// menu's button reveal.

@@ -33,6 +33,13 @@ engine::SequenceHandle ModalWindow::FadeOverlay(engine::Ref<engine::Image> overl
     }));
 }
 
+engine::SequenceHandle ModalWindow::FadeWindow(engine::Ref<engine::Image> overlay, engine::Colour tint, std::vector<GroupRef> alongside,
+                                               GroupRef window, bool in, float duration) {
+    FadeOverlay(std::move(overlay), tint, in, duration);
+    FadeGroups(std::move(alongside), in, duration);
+    return FadeGroups({std::move(window)}, in, duration);
+}
+
 void ModalWindow::SetOverlayAlpha(engine::Image* overlay, engine::Colour tint, float alpha) {
     if (!overlay) return;
     overlay->setColour({tint.r, tint.g, tint.b, alpha});

@@ -37,6 +37,10 @@ protected:
     engine::SequenceHandle FadeGroups(std::vector<GroupRef> groups, bool in, float duration);
     /// Starts a linear fade of the overlay's alpha between 0 and the tint's alpha, its colour the tint's.
     engine::SequenceHandle FadeOverlay(engine::Ref<engine::Image> overlay, engine::Colour tint, bool in, float duration);
+    /// The window's fade: begins the overlay's fade and that of the groups faded alongside the window, and
+    /// starts the window group's, whose handle it returns (the sequences wait on the window alone).
+    engine::SequenceHandle FadeWindow(engine::Ref<engine::Image> overlay, engine::Colour tint, std::vector<GroupRef> alongside,
+                                      GroupRef window, bool in, float duration);
     /// The overlay in the tint's red, green and blue with this alpha; nothing without an overlay.
     static void SetOverlayAlpha(engine::Image* overlay, engine::Colour tint, float alpha);
 

@@ -66,17 +66,13 @@ std::vector<ModalWindow::GroupRef> OptionsMenuController::OwnGroups() const {
 engine::Task OptionsMenuController::OpenOptionsSequence() {
     engine::SequenceHandle awaited;
     isAnimating = true;
-    SetMainMenuButtonsInteractable(false);
-    awaited = FadeOutMainMenuButtons(fadeOutDuration);
+    awaited = startSequence(LockOutMainMenu(fadeOutDuration, delayBetweenAnimations));
     co_await awaited;
-    co_await engine::seconds(delayBetweenAnimations);
     SetTabsActive(true);
     SetActive(backgroundOverlay.get(), true);
     SetActive(optionsWindow.get(), true);
     SetActive(closeButton.get(), true);
-    FadeOverlay(backgroundOverlay, overlayColor, true, fadeInDuration);
-    FadeGroups({closeButtonOpacityGroup}, true, fadeInDuration);
-    awaited = FadeGroups({optionsOpacityGroup}, true, fadeInDuration);
+    awaited = FadeWindow(backgroundOverlay, overlayColor, {closeButtonOpacityGroup}, optionsOpacityGroup, true, fadeInDuration);
     co_await awaited;
     awaited = startSequence(FadeInOptionsWindowButtons());
     co_await awaited;
@@ -99,18 +95,13 @@ engine::Task OptionsMenuController::CloseOptionsSequence() {
     awaited = FadeGroups(optionsButtonOpacityGroups, false, fadeOutDuration);
     co_await awaited;
     SetTabsActive(false);
-    FadeOverlay(backgroundOverlay, overlayColor, false, fadeOutDuration);
-    FadeGroups({closeButtonOpacityGroup}, false, fadeOutDuration);
-    awaited = FadeGroups({optionsOpacityGroup}, false, fadeOutDuration);
+    awaited = FadeWindow(backgroundOverlay, overlayColor, {closeButtonOpacityGroup}, optionsOpacityGroup, false, fadeOutDuration);
     co_await awaited;
     SetActive(optionsWindow.get(), false);
     SetActive(backgroundOverlay.get(), false);
     SetActive(closeButton.get(), false);
-    co_await engine::seconds(delayBetweenAnimations);
-    awaited = FadeInMainMenuButtons(fadeInDuration);
+    awaited = startSequence(ReturnToMainMenu(delayBetweenAnimations, fadeInDuration));
     co_await awaited;
-    SetMainMenuButtonsInteractable(true);
-    ReleaseMenu();
     isAnimating = false;
 }
 

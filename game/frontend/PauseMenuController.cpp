@@ -102,9 +102,7 @@ engine::Task PauseMenuController::OpenPauseSequence() {
     for (const engine::Ref<engine::Object>& element : gameplayUIElements) uiActiveBeforePause.push_back(element && element->activeSelf());
     SetGameplayUIActive(false);
     SetWindowActive(true);
-    FadeOverlay(backgroundOverlay, overlayColor, true, fadeInDuration);
-    FadeGroups(FadedWithWindow(), true, fadeInDuration);
-    awaited = FadeGroups({pauseOpacityGroup}, true, fadeInDuration);
+    awaited = FadeWindow(backgroundOverlay, overlayColor, FadedWithWindow(), pauseOpacityGroup, true, fadeInDuration);
     co_await awaited;
     SetGroupsInteractable(OwnGroups(), true);
     isAnimating = false;
@@ -114,9 +112,7 @@ engine::Task PauseMenuController::ClosePauseSequence() {
     engine::SequenceHandle awaited;
     isAnimating = true;
     SetGroupsInteractable(OwnGroups(), false);
-    FadeOverlay(backgroundOverlay, overlayColor, false, fadeOutDuration);
-    FadeGroups(FadedWithWindow(), false, fadeOutDuration);
-    awaited = FadeGroups({pauseOpacityGroup}, false, fadeOutDuration);
+    awaited = FadeWindow(backgroundOverlay, overlayColor, FadedWithWindow(), pauseOpacityGroup, false, fadeOutDuration);
     co_await awaited;
     SetWindowActive(false);
     for (size_t i = 0; i < gameplayUIElements.size() && i < uiActiveBeforePause.size(); ++i)

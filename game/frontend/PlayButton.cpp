@@ -131,18 +131,14 @@ std::vector<ModalWindow::GroupRef> PlayButton::OwnGroups() const {
 engine::Task PlayButton::OpenDifficultySequence() {
     engine::SequenceHandle awaited;
     isAnimating = true;
-    SetMainMenuButtonsInteractable(false);
-    awaited = FadeOutMainMenuButtons(fadeOutDuration);
+    awaited = startSequence(LockOutMainMenu(fadeOutDuration, delayBetweenAnimations));
     co_await awaited;
-    co_await engine::seconds(delayBetweenAnimations);
     SetActive(backgroundOverlay.get(), true);
     SetActive(difficultyWindow.get(), true);
     SetActive(closeDifficultyButton.get(), true);
     for (engine::Button* b : {easyButton.get(), normalButton.get(), hardButton.get(), expertButton.get(), startButton.get()}) SetActive(b, true);
     SetDefaultDifficulty();
-    FadeOverlay(backgroundOverlay, overlayColor, true, fadeInDuration);
-    FadeGroups({closeButtonOpacityGroup}, true, fadeInDuration);
-    awaited = FadeGroups({difficultyOpacityGroup}, true, fadeInDuration);
+    awaited = FadeWindow(backgroundOverlay, overlayColor, {closeButtonOpacityGroup}, difficultyOpacityGroup, true, fadeInDuration);
     co_await awaited;
     awaited = FadeGroups(InnerButtonGroups(), true, fadeInDuration);
     co_await awaited;
@@ -156,20 +152,15 @@ engine::Task PlayButton::CloseDifficultySequence() {
     SetGroupsInteractable(OwnGroups(), false);
     awaited = FadeGroups(InnerButtonGroups(), false, fadeOutDuration);
     co_await awaited;
-    FadeOverlay(backgroundOverlay, overlayColor, false, fadeOutDuration);
-    FadeGroups({closeButtonOpacityGroup}, false, fadeOutDuration);
-    awaited = FadeGroups({difficultyOpacityGroup}, false, fadeOutDuration);
+    awaited = FadeWindow(backgroundOverlay, overlayColor, {closeButtonOpacityGroup}, difficultyOpacityGroup, false, fadeOutDuration);
     co_await awaited;
     SetActive(backgroundOverlay.get(), false);
     SetActive(difficultyWindow.get(), false);
     SetActive(closeDifficultyButton.get(), false);
     for (engine::Button* b : {easyButton.get(), normalButton.get(), hardButton.get(), expertButton.get(), startButton.get()}) SetActive(b, false);
     for (engine::Object* o : {easyInfoImage.get(), normalInfoImage.get(), hardInfoImage.get(), expertInfoImage.get()}) SetActive(o, false);
-    co_await engine::seconds(delayBetweenAnimations);
-    awaited = FadeInMainMenuButtons(fadeInDuration);
+    awaited = startSequence(ReturnToMainMenu(delayBetweenAnimations, fadeInDuration));
     co_await awaited;
-    SetMainMenuButtonsInteractable(true);
-    ReleaseMenu();
     isAnimating = false;
 }
 
