@@ -26,6 +26,7 @@ void buildGameplay(engine::Context& ctx) {
     buildGrounds(level);
     buildFurniture(level);
     buildItems(level);
+    buildNoises(level);
     buildPuzzles(level);
     buildKiller(level);
     buildZones(level);

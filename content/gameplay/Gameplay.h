@@ -32,6 +32,8 @@ void buildPlayer(GameplayBuild& level);
 void buildHouse(GameplayBuild& level);
 void buildGrounds(GameplayBuild& level);
 void buildItems(GameplayBuild& level);
+/// The house's creaking floor boards and the impact noises of the carryable items (after the items).
+void buildNoises(GameplayBuild& level);
 /// The escape door's blockers and the motorbike's repairs, ignition and fuel tank.
 void buildPuzzles(GameplayBuild& level);
 /// The killer (object "Killer", tagged "Killer") with his AI and patrol route.

@@ -173,6 +173,18 @@ inline constexpr engine::Vec3 kSafeZoneSize{5.6f, 2, 5.6f};
 /// and the pit in the yard east of the house.
 inline constexpr engine::Vec3 kGuillotine{-28, 0, 25.5f};
 inline constexpr engine::Vec3 kPit{14, 0, -12};
+/// The creaking floor boards of the house: centre of each board's top and its size along x and z. They lie
+/// in corners off the ways through the rooms, where only a player who strays steps on them.
+struct CreakBoard {
+    std::string_view name;
+    engine::Vec3 centre;
+    float sizeX, sizeZ;
+};
+inline constexpr std::array<CreakBoard, 3> kCreakBoards{{
+    {"CreakBoard_LivingRoom", {-6.6f, kGroundFloorY, -3.0f}, 1.0f, 1.0f},
+    {"CreakBoard_DiningRoom", {7.0f, kGroundFloorY, 3.2f}, 1.0f, 1.2f},
+    {"CreakBoard_ChildRoom", {6.9f, kUpperFloorY, 1.0f}, 1.0f, 1.0f},
+}};
 /// The threats' names and measures (content/gameplay/Threats.cpp).
 namespace threats {
 inline constexpr const char* kDeathCanvas = "DeathFade";

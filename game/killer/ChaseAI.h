@@ -263,6 +263,8 @@ public:
     bool HasLastKnownPosition() const { return hasLastKnownPosition; }
     engine::Vec3 LastKnownPosition() const { return lastKnownPosition; }
     int CurrentPatrolIndex() const { return currentPatrolIndex; }
+    /// Where the newest killer alert sent him (as handed to InvestigateSound).
+    engine::Vec3 SoundInvestigationTarget() const { return soundInvestigationTarget; }
     bool KillerKnowsHideSpotLocation() const { return killerKnowsHideSpotLocation; }
     bool IsChaseMusicPlaying() const { return isChaseMusicPlaying; }
     float CurrentMusicVolume() const { return currentMusicVolume; }

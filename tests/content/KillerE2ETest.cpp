@@ -1,6 +1,6 @@
 // The killer in the level. While the player hides in the living-room wardrobe out of his sight he opens the
-// closed doors of the house on his way, walks his patrol route point after point and answers a killer alert
-// raised in another room; when the player comes out and walks into his view in the hall, he chases him back
+// closed doors of the house on his way, walks his patrol route point after point and comes down from the upper
+// floor to the creaking board the player steps on; when the player comes out and walks into his view in the hall, he chases him back
 // through the open living-room door.
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ struct KillerAndHiddenPlayer {
     }
 };
 
-TEST(KillerPatrolE2E, TheKillerOpensTheHousesDoorsWalksHisRouteAndAnswersAnAlertInAnotherRoom) {
+TEST(KillerPatrolE2E, TheKillerOpensTheHousesDoorsWalksHisRouteAndComesToACreakingBoard) {
     KillerAndHiddenPlayer s;
     ASSERT_NO_FATAL_FAILURE(s.setUp());
     GameplayFixture& g = s.g;
@@ -74,19 +74,32 @@ TEST(KillerPatrolE2E, TheKillerOpensTheHousesDoorsWalksHisRouteAndAnswersAnAlert
     // and the upper hall.
     EXPECT_EQ(waitedAt, (std::vector<int>{1, 2, 3, 4}));
 
-    // A noise in the barn, raised by the call every noise-maker makes (the player stays hidden).
-    const Vec3 barn = level::kPatrolRoute[0] + Vec3{2, 0, 1};
-    ai->InvestigateSound(barn);
-    ASSERT_TRUE(ai->IsInvestigatingSound());
-    ASSERT_TRUE(g.f.stepUntil([&] { return Vec3::distance(killer->transform().position(), barn) <= 1.5f; }, 60 * 60))
-        << "he walks there from the upper floor";
-    EXPECT_EQ(level::roomAt(killer->transform().position()), "Barn");
+    // While he stands upstairs the player slips out, turns back to the wardrobe, steps back onto the creaking
+    // board beside it and hides again before the killer comes down.
+    const level::CreakBoard& board = level::kCreakBoards[0];
+    ASSERT_EQ(level::roomAt(board.centre), "LivingRoom");
+    engine::Object* wardrobe = g.ctx().find("LivingRoomWardrobe");
+    g.tap(controls::kHideButton);
+    ASSERT_FALSE(g.hub().IsPlayerHidden());
+    ASSERT_TRUE(g.lookAt(wardrobe->transform().position()));
+    EXPECT_FALSE(ai->IsInvestigatingSound());
+    ASSERT_TRUE(g.walkTo(board.centre + Vec3{0, 0, board.sizeZ / 2}, 0.3f, 300));
+    ASSERT_TRUE(ai->IsInvestigatingSound()) << "the board creaked";
+    const int heading = ai->CurrentPatrolIndex();
+    const Vec3 noise = ai->SoundInvestigationTarget();
+    EXPECT_LT(Vec3::distance(noise, board.centre), 0.6f) << "he is sent to the floor by the board";
+    ASSERT_TRUE(g.hideIn("LivingRoomWardrobe"));
+    ASSERT_FALSE(ai->KillerKnowsHideSpotLocation()) << "he did not see the player go back in";
+
+    ASSERT_TRUE(g.f.stepUntil([&] { return Vec3::distance(killer->transform().position(), noise) <= 1.5f; }, 60 * 60))
+        << "he comes down from the upper floor";
+    EXPECT_EQ(level::roomAt(killer->transform().position()), "LivingRoom");
+    EXPECT_FALSE(ai->IsChasing());
     g.f.steps(4 * 60, kFrame);
     EXPECT_TRUE(ai->IsInvestigatingSound()) << "he waits there";
     ASSERT_TRUE(g.f.stepUntil([&] { return ai->IsPatrolling(); }, 6 * 60)) << "then walks his route again";
-    EXPECT_EQ(ai->CurrentPatrolIndex(), 4) << "toward the point he was at";
+    EXPECT_EQ(ai->CurrentPatrolIndex(), heading) << "toward the point he was at or heading for";
 }
-
 
 TEST(KillerChaseE2E, TheKillerSeesThePlayerWalkIntoViewAndChasesHimThroughAnOpenDoor) {
     KillerAndHiddenPlayer s;
