@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/killer/HideSpot.h"
+#include "game/player/GunBoxInteraction.h"
 #include "game/world/AirFilterZone.h"
 #include "game/world/BarierTrigger.h"
 #include "game/world/BatteryZone.h"
@@ -164,6 +165,14 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
          [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
              return BindOn<BreakableDoor>(hub, hit, [](InteractionRaycast& h, BreakableDoor& door) {
                  door.TryBreak(h.GetHeldObject(), h.MessageCallback());
+             });
+         }},
+        {"GunBox", &Remember<GunBoxInteraction>, nullptr,
+         [](InteractionRaycast& hub, const TargetRow& row) {
+             const GunBoxInteraction* box = hub.RememberedBy<GunBoxInteraction>(row);
+             if (!box || box->HasBeenUsed()) return;
+             hub.SetupSimpleInteraction([&hub, &row] {
+                 if (GunBoxInteraction* b = hub.RememberedBy<GunBoxInteraction>(row)) b->TryUseGunBox();
              });
          }},
         {"Handleblock",

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "game/player/InteractionRaycast.h"
+#include "game/player/SimpleRevolver.h"
 #include "game/world/InteractableItem.h"
 
 namespace game {
@@ -29,11 +30,13 @@ void InteractionRaycast::PickUpObject() {
     if (auto* body = item->get<engine::RigidBody>()) body->setKinematic(true);
     raycastedPickable.reset();
     ShowDropButton(true);
+    if (auto* revolver = item->get<SimpleRevolver>()) revolver->PickUp();
 }
 
 void InteractionRaycast::DropObject() {
     engine::Object* item = heldObject.get();
     if (!item) return;
+    if (auto* revolver = item->get<SimpleRevolver>()) revolver->Drop();
     item->setParent(nullptr, true);
     item->transform().setLocalScale(heldObjectOriginalScale);
     if (auto* body = item->get<engine::RigidBody>()) {
