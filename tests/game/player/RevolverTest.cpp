@@ -25,14 +25,6 @@ using puzzle_test::PuzzleScene;
 
 constexpr float kCylinderSeconds = 0.6f;
 
-int oneShotCount(const engine::AudioSource* source, const std::string& clip) {
-    int n = 0;
-    if (source)
-        for (const auto& shot : source->oneShotsPlayed())
-            if (shot.clip && shot.clip->name == clip) ++n;
-    return n;
-}
-
 struct RevolverScene {
     PuzzleScene p;
     engine::Object* gun = nullptr;
@@ -146,7 +138,7 @@ TEST(RevolverTest, ThreeShotsEmptyItAndAFurtherTapClicksDryWithoutAnAlert) {
     for (int i = 0; i < 3; ++i) {
         r.shoot();
         EXPECT_EQ(r.ammo->text(), counts[i]);
-        EXPECT_EQ(oneShotCount(r.audio, "Shot"), i + 1);
+        EXPECT_EQ(puzzle_test::oneShots(r.audio, "Shot"), i + 1);
         EXPECT_TRUE(r.p.ai->IsInvestigatingSound()) << "every shot is heard";
         EXPECT_TRUE(r.smoke->isPlaying());
         EXPECT_FLOAT_EQ(r.look->recoilVertical() > 0 ? 1 : 0, 1) << "the view kicks";
@@ -158,7 +150,7 @@ TEST(RevolverTest, ThreeShotsEmptyItAndAFurtherTapClicksDryWithoutAnAlert) {
     r.p.ai->ResetForNewDay();
     f.runFor(3.1, kFrame);  // the message has gone
     r.shoot();
-    EXPECT_EQ(oneShotCount(r.audio, "DryClick"), 1);
+    EXPECT_EQ(puzzle_test::oneShots(r.audio, "DryClick"), 1);
     EXPECT_EQ(r.message(), "No Ammo!");
     EXPECT_FALSE(r.p.ai->IsInvestigatingSound()) << "a dry click is no killer alert";
     EXPECT_TRUE(r.revolver->CanShoot()) << "and starts no cooldown";
@@ -339,7 +331,7 @@ TEST(RevolverReloadTest, ANewReloadWaitsForTheCylinderAndEndsWithoutItAfterHalfA
         EXPECT_EQ(r.ammo->text(), "3/3") << "full at once";
         EXPECT_TRUE(r.revolver->IsReloading());
         EXPECT_FALSE(r.shootButton->activeSelf());
-        EXPECT_EQ(oneShotCount(r.audio, "Reload"), 1);
+        EXPECT_EQ(puzzle_test::oneShots(r.audio, "Reload"), 1);
         const double start = f.ctx().time();
         ASSERT_TRUE(f.stepUntil([&] { return !r.revolver->IsReloading(); }, 200, kFrame));
         // Plus the frame or two the cylinder takes to show the state.

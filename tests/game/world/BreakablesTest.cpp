@@ -18,14 +18,6 @@ using puzzle_test::PuzzleScene;
 
 constexpr float kAhead = 0;
 
-int oneShotCount(const engine::AudioSource* source, const std::string& clip) {
-    int n = 0;
-    if (source)
-        for (const auto& shot : source->oneShotsPlayed())
-            if (shot.clip && shot.clip->name == clip) ++n;
-    return n;
-}
-
 engine::Object* fragment(engine::Context& ctx, const std::string& name, Vec3 at, engine::Object* parent = nullptr) {
     engine::Object* o = ctx.create(name, parent);
     o->transform().setPosition(at);
@@ -176,7 +168,7 @@ TEST(PlankTest, WithoutTheAxeItSaysSoWhateverItsRequiredNameAndTheThirdPlankOpen
         EXPECT_TRUE(s.planks[static_cast<size_t>(i)]->isBroken) << i;
         EXPECT_FALSE(s.planks[static_cast<size_t>(i)]->object().activeSelf());
         EXPECT_TRUE(s.pieces[static_cast<size_t>(i)]->activeSelf());
-        EXPECT_EQ(oneShotCount(s.pieces[static_cast<size_t>(i)]->get<engine::AudioSource>(), "Crack"), 1);
+        EXPECT_EQ(puzzle_test::oneShots(s.pieces[static_cast<size_t>(i)]->get<engine::AudioSource>(), "Crack"), 1);
         EXPECT_EQ(s.door->brokenPlanks, i + 1);
         EXPECT_EQ(s.door->isOpening, i == 2) << i;
         if (i < 2) {
@@ -269,11 +261,11 @@ TEST(VaseTest, TaggedWhenCreatedItShattersOnceAndItsFragmentsGoFifteenSecondsLat
         EXPECT_NEAR(body->velocity().length(), 5, 1e-3) << "an impulse of 5 on a body of 1 kg";
         const auto* source = shard->get<engine::AudioSource>();
         EXPECT_FLOAT_EQ(source->spatialBlend(), 1);
-        EXPECT_EQ(oneShotCount(source, "Shatter"), 1);
+        EXPECT_EQ(puzzle_test::oneShots(source, "Shatter"), 1);
     }
 
     vase->BreakVase();  // a direct call on the switched-off vase
-    for (engine::Object* shard : shards) EXPECT_EQ(oneShotCount(shard->get<engine::AudioSource>(), "Shatter"), 1);
+    for (engine::Object* shard : shards) EXPECT_EQ(puzzle_test::oneShots(shard->get<engine::AudioSource>(), "Shatter"), 1);
 
     std::vector<engine::Ref<engine::Object>> left;
     for (engine::Object* shard : shards) left.push_back(shard->ref());

@@ -54,6 +54,15 @@ inline engine::AudioSource* sound(engine::Object& o, const std::string& clip) {
     return source;
 }
 
+/// How many one-shots of this clip the source has played.
+inline int oneShots(const engine::AudioSource* source, const std::string& clip) {
+    int n = 0;
+    if (source)
+        for (const auto& shot : source->oneShotsPlayed())
+            if (shot.clip && shot.clip->name == clip) ++n;
+    return n;
+}
+
 /// A carryable item on the interactable layer, tagged "Pickable", with a body.
 inline engine::Object* item(engine::Context& ctx, const std::string& objectName, const std::string& displayName, Vec3 at) {
     engine::Object* o = hub_test::box(ctx, objectName, "Pickable", hub_test::kInteractLayer, at, {0.3f, 0.3f, 0.3f});
