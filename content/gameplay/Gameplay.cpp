@@ -35,6 +35,7 @@ void buildGameplay(engine::Context& ctx) {
     // death camera on the player's camera.
     buildThreats(level);
     buildScares(level);
+    buildArmoury(level);
     buildFlow(level);
     buildPauseWindow(level);
 }

@@ -62,6 +62,9 @@ void buildGravity(GameplayBuild& level);
 /// The falling painting, the knocked-about bucket, the reach-trigger keys and chest, the player's reach, and
 /// the killer's head tracking and voice; after the player and the killer.
 void buildScares(GameplayBuild& level);
+/// The revolver in its gun box, the ammunition boxes and the revolver's controls, the killer's takedown, and
+/// the breakables (content/gameplay/Armoury.cpp). After the player and the killer, whom it equips.
+void buildArmoury(GameplayBuild& level);
 /// The game's run: difficulty, intro, days, endings and the end screen. Built last: it finds the others.
 void buildFlow(GameplayBuild& level);
 /// The pause window and its on-screen button; last, as it hides the controls the other areas built.

@@ -27,11 +27,13 @@ constexpr float kKillerStartYaw = 270;
 /// are a tenth of the AI's defaults, keeping their proportions between the difficulties.
 constexpr float kSpeedScale = 0.1f;
 constexpr float kStrikeSeconds = 1.2f;
+/// The takedown's fall: the figure tips over backwards before the ragdoll takes it.
+constexpr float kDeathSeconds = 1.27f;
 
 /// Idle at rest, a run while "Speed" is above 0.1, and the strike that the killer's attack plays by name.
 std::shared_ptr<const engine::AnimatorController> killerMachine() {
     auto c = std::make_shared<engine::AnimatorController>("Hollowmaw");
-    c->addClip("Idle", 2).addClip("Run", 0.8f).addClip("Slash", kStrikeSeconds);
+    c->addClip("Idle", 2).addClip("Run", 0.8f).addClip("Slash", kStrikeSeconds).addClip("killer_death", kDeathSeconds);
     auto state = [](const char* name, const char* clip, float length, bool loop) {
         engine::AnimState s;
         s.name = name;
@@ -43,6 +45,10 @@ std::shared_ptr<const engine::AnimatorController> killerMachine() {
     c->addState(state("Idle", "Idle", 2, true))
         .addState(state("Run", "Run", 0.8f, true))
         .addState(state("Stable Sword Outward Slash", "Slash", kStrikeSeconds, false));
+    engine::AnimState death = state("killer_death", "killer_death", kDeathSeconds, false);
+    death.tracks.push_back({"", {{0, {0, 1, 0}, engine::Quat::identity()},
+                                 {kDeathSeconds, {0, 0.35f, -0.6f}, engine::Quat::euler(-80, 0, 0)}}});
+    c->addState(death);
     c->setDefaultState("Idle");
     c->addFloat(game::ChaseAI::ANIM_SPEED, 0);
     engine::Transition run;

@@ -135,6 +135,7 @@ TEST(Level, EveryTagAndComponentTheWorldsPartsReadIsThere) {
     const std::pair<const char*, size_t> tags[] = {
         {"Player", 1}, {"MainCamera", 1}, {"Door", level::kDoorways.size()}, {"HideSpot", 4}, {"Drawer", 3},
         {"Drawer02", 2}, {"Grave", 1}, {"EscapeDoor", 1}, {"BridgeInteract", 1}, {"Pickable", 1}, {"KeyItem", 1},
+        {"GunBox", 1}, {"ReloadPoint", 2}, {"BreakableDoor", 1}, {"Plank", 3}, {"VaseDestroy", 3}, {"Killer", 1},
     };
     for (const auto& [tag, count] : tags) EXPECT_GE(g.ctx().findAllWithTag(tag).size(), count) << tag;
 
