@@ -227,7 +227,7 @@ void buildTakedown(GameplayBuild& level, const Controls& c) {
         bone.add<engine::BoxCollider>(centre, Vec3{std::max(size.x, 0.05f), std::max(size.y, 0.05f), std::max(size.z, 0.05f)})
             ->setEnabled(false);
         auto* body = bone.add<engine::RigidBody>();
-        body->setMass(10);
+        body->setMass(2);
         body->setKinematic(true);
     }
     auto* health = killer->add<game::KillerHealth>();

@@ -157,6 +157,9 @@ TEST(ArmouryE2E, TheRevolverFromTheGunBoxTakesTheChasingKillerDownForTheDifficul
     g.f.runFor(3.5, kFrame);
     EXPECT_FALSE(a.shown(armoury::kKillerMessage));
     EXPECT_TRUE(a.killerShown()) << "he lies in sight";
+    ASSERT_FALSE(a.health()->RagdollBones().empty()) << "every drawn part of his figure is a bone";
+    for (engine::Object* bone : a.health()->RagdollBones())
+        EXPECT_LT(bone->transform().position().y, lies.y + 1.0f) << bone->name() << " has fallen";
     EXPECT_FALSE(g.hub().GetHeldObject() == nullptr) << "no strike while he is down";
 
     // After 15 s he vanishes, and after the rest of Hard's 30 s he is back at his start pose.
