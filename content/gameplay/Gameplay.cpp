@@ -25,6 +25,7 @@ void buildGameplay(engine::Context& ctx) {
     buildHouse(level);
     buildGrounds(level);
     buildFurniture(level);
+    buildAmbientProps(level);
     buildItems(level);
     buildNoises(level);
     buildPuzzles(level);

@@ -52,6 +52,9 @@ engine::Object* buildDrawer(GameplayBuild& level, engine::Object* parent, const 
 /// The two doors of a wardrobe hide spot, on its front face (centre at the floor, facing faceYaw): they swing
 /// open and shut as the player hides in it and as he leaves.
 void buildWardrobeDoors(GameplayBuild& level, engine::Object* spot, engine::Vec3 frontCentre, float faceYaw, float width, float height);
+/// The fan and its switch, the rocking chair, the clock, the tap's drip, the rustling box and the radio; after
+/// the player, whose camera the drops face.
+void buildAmbientProps(GameplayBuild& level);
 /// The player's and the killer's collision filters and pushers, a crate to push and the item repeller; after
 /// the killer.
 void buildPushers(GameplayBuild& level);

@@ -254,6 +254,19 @@ inline constexpr const char* kGardenShedDoorName = "ShedDoor";
 inline constexpr engine::Vec3 kDriveBarrier{-1.6f, 0, -16};
 inline constexpr float kDriveBarrierLength = 3.2f;
 inline constexpr const char* kDriveBarrierTriggerName = "BarrierTrigger";
+/// The ambient props: the dining room's ceiling fan and its wall switch by the door, the living room's rocking
+/// chair, the hall clock on the west wall, the bath tap, the storage room's rustling box, the kitchen radio
+/// on the counter.
+inline constexpr engine::Vec3 kCeilingFan{5, kCeilingY - 0.25f, 3};
+inline constexpr const char* kFanSwitchName = "FanSwitch";
+inline constexpr engine::Vec3 kFanSwitch{2.13f, kGroundFloorY + 1.3f, 3.1f};
+inline constexpr engine::Vec3 kRockingChair{-3.0f, kGroundFloorY, -5.2f};
+inline constexpr engine::Vec3 kHallClock{-1.88f, kGroundFloorY + 2.0f, 0.5f};
+inline constexpr engine::Vec3 kBathTap{-7.2f, kUpperFloorY + 1.0f, -5.4f};
+inline constexpr const char* kRustlingBoxName = "RustlingBox";
+inline constexpr engine::Vec3 kRustlingBox{4.8f, kUpperFloorY, -5.3f};
+inline constexpr const char* kRadioName = "KitchenRadio";
+inline constexpr engine::Vec3 kRadio{-7.6f, kGroundFloorY + 1.01f, 4.6f};
 /// The light crate the player pushes about the living room: on the floor, its size and mass.
 inline constexpr const char* kPushCrateName = "CardboardBox";
 inline constexpr engine::Vec3 kPushCrate{-6.2f, kGroundFloorY, -3.4f};

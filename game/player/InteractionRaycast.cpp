@@ -20,6 +20,7 @@
 #include "game/world/Block04.h"
 #include "game/world/BreakableDoor.h"
 #include "game/world/BreakablePlank.h"
+#include "game/world/CeilingFanController.h"
 #include "game/world/Door.h"
 #include "game/world/Drawer.h"
 #include "game/world/Drawer02.h"
@@ -27,6 +28,7 @@
 #include "game/world/FuelCan.h"
 #include "game/world/InteractableItem.h"
 #include "game/world/OutsideDoor.h"
+#include "game/world/Radio.h"
 #include "game/world/Wardrobe.h"
 
 namespace game {
@@ -137,6 +139,7 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
          }},
         {"Drawer02", &Remember<Drawer02>, nullptr, &BindRemembered<Drawer02, &Drawer02::PlayAnimationDrawer>},
         {"OutsideDoor", &Remember<OutsideDoor>, nullptr, &BindRemembered<OutsideDoor, &OutsideDoor::PlayAnimationDoor>},
+        {"Radio", &Remember<Radio>, nullptr, &BindRemembered<Radio, &Radio::ToggleRadio>},
         {"Pickable", &RememberPickable, nullptr, &BindPickUp},
         {"EscapeDoor",
          [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
@@ -173,6 +176,12 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
              if (!box || box->HasBeenUsed()) return;
              hub.SetupSimpleInteraction([&hub, &row] {
                  if (GunBoxInteraction* b = hub.RememberedBy<GunBoxInteraction>(row)) b->TryUseGunBox();
+             });
+         }},
+        {"FanSwitch",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<CeilingFanController>(hub, hit, [](InteractionRaycast& h, CeilingFanController& fan) {
+                 if (!h.isPlayerHidden) fan.ToggleFan();
              });
          }},
         {"Handleblock",

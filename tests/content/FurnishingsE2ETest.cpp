@@ -1,13 +1,17 @@
 // The level's furnishings played by touches, the stick and frames: the player pushes the living room's crate,
 // the wardrobe's doors swing open and shut as he hides in it and as he leaves, a kitchen drawer opens and
-// closes, the shed's door opens and the drive's barrier lifts.
+// closes, the shed's door opens and the drive's barrier lifts, the fan's switch and the radio answer the
+// action button.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "content/gameplay/LevelLayout.h"
+#include "engine/audio/AudioSource.h"
 #include "game/world/BarierTrigger.h"
+#include "game/world/CeilingFanController.h"
+#include "game/world/Radio.h"
 #include "game/world/Drawer.h"
 #include "game/world/OutsideDoor.h"
 #include "game/world/Wardrobe.h"
@@ -125,4 +129,36 @@ TEST(FurnishingsE2E, ThePlayerPushesTheCrateAcrossTheLivingRoom) {
     const Vec3 after = crate->transform().position();
     EXPECT_LT(after.x, before.x - 0.3f) << "pushed west, the way he faces";
     EXPECT_NEAR(after.z, before.z, 0.3f);
+}
+
+TEST(FurnishingsE2E, TheFanSwitchAndTheRadioAnswerTheActionButton) {
+    GameplayFixture g;
+    g.load();
+    ASSERT_TRUE(g.openDoor("DiningRoomDoor", {1.1f, g0, 4.2f}));
+    ASSERT_TRUE(g.walkTo({3.0f, g0, level::kFanSwitch.z}, 0.3f));
+    engine::Object* fanSwitch = g.ctx().find(level::kFanSwitchName);
+    ASSERT_NE(fanSwitch, nullptr);
+    auto* fan = fanSwitch->get<game::CeilingFanController>();
+    ASSERT_TRUE(fan->IsOn());
+    ASSERT_TRUE(g.lookAt(level::kFanSwitch, 1.5f));
+    ASSERT_EQ(g.target(), fanSwitch);
+    g.tap(controls::kActionButton);
+    EXPECT_FALSE(fan->IsOn());
+    g.f.runFor(1.2);
+    EXPECT_EQ(fan->Fader(), 0) << "the hum has faded out";
+
+    ASSERT_TRUE(g.walkTo({1.2f, g0, 3}, 0.3f));
+    ASSERT_TRUE(g.openDoor("KitchenDoor", {-1.1f, g0, 3}));
+    ASSERT_TRUE(g.walkTo({-6.4f, g0, level::kRadio.z}, 0.3f));
+    engine::Object* set = g.ctx().find(level::kRadioName);
+    ASSERT_NE(set, nullptr);
+    ASSERT_TRUE(g.lookAt(level::kRadio, 1.5f));
+    ASSERT_EQ(g.target(), set);
+    auto* radio = set->get<game::Radio>();
+    g.tap(controls::kActionButton);
+    EXPECT_EQ(radio->CurrentTrackIndex(), 0);
+    g.f.runFor(0.3);
+    EXPECT_TRUE(set->get<engine::AudioSource>()->isPlaying());
+    g.tap(controls::kActionButton);
+    EXPECT_EQ(radio->CurrentTrackIndex(), 1);
 }
