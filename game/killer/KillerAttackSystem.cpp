@@ -21,6 +21,8 @@
 #include "game/player/CameraLookMobile.h"
 #include "game/player/FlashlightToggle.h"
 #include "game/player/InteractionRaycast.h"
+#include "game/player/Ladder.h"
+#include "game/player/MetalLadder.h"
 #include "game/player/PlayerMovement.h"
 #include "game/world/AudioZoneTrigger.h"
 #include "game/world/Door.h"
@@ -75,6 +77,7 @@ void KillerAttackSystem::onStart() {
     if (!chaseAI) chaseAI = engine::Ref<ChaseAI>(object().get<ChaseAI>());
     if (!daySystem) daySystem = engine::Ref<DaySystem>(ctx.findFirst<DaySystem>());
     if (!deathEndingCutscene) deathEndingCutscene = engine::Ref<CutsceneDeathEnding>(ctx.findFirst<CutsceneDeathEnding>());
+    if (!ladderScript) ladderScript = engine::Ref<Ladder>(ctx.findFirst<Ladder>());
     if (engine::Object* p = player.get()) {
         if (!interactionRaycast) interactionRaycast = engine::Ref<InteractionRaycast>(p->getInChildren<InteractionRaycast>());
         if (!flashlightToggle) flashlightToggle = engine::Ref<FlashlightToggle>(p->getInChildren<FlashlightToggle>());
@@ -116,8 +119,8 @@ bool KillerAttackSystem::IsKillerDown() const {
 }
 
 bool KillerAttackSystem::IsLadderProtecting() const {
-    // The game has no ladders yet: nothing protects from a climb.
-    return false;
+    const Ladder* ladder = ladderScript.get();
+    return ladder && ladder->IsPlayerProtectedFromAttack();
 }
 
 bool KillerAttackSystem::IsPlayerInSafeZone() { return SafeZone::IsPlayerInAnySafeZone(context()); }
@@ -467,6 +470,9 @@ void KillerAttackSystem::RespawnPlayerAndKiller() {
     hideSpots = RefsOf(ctx.findAll<HideSpot>());
     for (const engine::Ref<HideSpot>& spot : hideSpots)
         if (HideSpot* s = spot.get()) s->ResetForNewDay();
+    // The player stands at his spawn again: no ladder may still count him at its top or mid-climb.
+    for (Ladder* ladder : ctx.findAll<Ladder>()) ladder->ResetForNewDay();
+    for (MetalLadder* ladder : ctx.findAll<MetalLadder>()) ladder->ResetForNewDay();
     Door::ResetAllDoors(ctx);
     // Physics queries later in this frame see the player where he now stands.
     ctx.system<engine::Physics>().sync();

@@ -35,6 +35,7 @@ class DaySystem;
 class FlashlightToggle;
 class HideSpot;
 class InteractionRaycast;
+class Ladder;
 class PlayerCameraAttack;
 class PlayerMovement;
 class TriggerVisibility;
@@ -72,6 +73,8 @@ public:
     engine::Ref<DaySystem> daySystem;
     /// Found: the first in the scene. Plays when the player dies on the last day.
     engine::Ref<CutsceneDeathEnding> deathEndingCutscene;
+    /// Found: the first in the scene. The one ladder whose climb protects the player from the strike.
+    engine::Ref<Ladder> ladderScript;
     /// Straight-line reach between the killer's and the player's origins.
     float attackRange = 2;
     /// From the start of one strike to the earliest start of the next.

@@ -9,6 +9,9 @@
 #include "engine/ui/Text.h"
 #include "game/killer/HideSpot.h"
 #include "game/player/GunBoxInteraction.h"
+#include "game/player/Ladder.h"
+#include "game/player/MetalLadder.h"
+#include "game/player/PlayerMovement.h"
 #include "game/world/AirFilterZone.h"
 #include "game/world/BarierTrigger.h"
 #include "game/world/BatteryZone.h"
@@ -140,6 +143,18 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
         {"Drawer02", &Remember<Drawer02>, nullptr, &BindRemembered<Drawer02, &Drawer02::PlayAnimationDrawer>},
         {"OutsideDoor", &Remember<OutsideDoor>, nullptr, &BindRemembered<OutsideDoor, &OutsideDoor::PlayAnimationDoor>},
         {"Radio", &Remember<Radio>, nullptr, &BindRemembered<Radio, &Radio::ToggleRadio>},
+        {"MetalLadderUp", &Remember<MetalLadder>, nullptr,
+         [](InteractionRaycast& hub, const TargetRow& row) {
+             hub.BindLadder(kStandUpToInteract, [&hub, &row] {
+                 if (MetalLadder* ladder = hub.RememberedBy<MetalLadder>(row)) ladder->InteractClimbUp();
+             });
+         }},
+        {"MetalLadderDown", &Remember<MetalLadder>, nullptr,
+         [](InteractionRaycast& hub, const TargetRow& row) {
+             hub.BindLadder(kStandUpToInteract, [&hub, &row] {
+                 if (MetalLadder* ladder = hub.RememberedBy<MetalLadder>(row)) ladder->InteractClimbDown();
+             });
+         }},
         {"Pickable", &RememberPickable, nullptr, &BindPickUp},
         {"EscapeDoor",
          [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
@@ -162,6 +177,12 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
          [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
              return BindOn<Block01>(hub, hit, [](InteractionRaycast& h, Block01& block) {
                  block.TryBreak(h.GetHeldObject(), h.MessageCallback());
+             });
+         }},
+        {"Ladder", &Remember<Ladder>, nullptr,
+         [](InteractionRaycast& hub, const TargetRow& row) {
+             hub.BindLadder(kStandUpToClimb, [&hub, &row] {
+                 if (Ladder* ladder = hub.RememberedBy<Ladder>(row)) ladder->InteractWithLadder();
              });
          }},
         {"BreakableDoor",
@@ -199,6 +220,18 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
          nullptr, &BindPickUp},
     };
     return rows;
+}
+
+void InteractionRaycast::BindLadder(const char* crouchedPrompt, std::function<void()> climb) {
+    // A crouched player cannot climb: he is told to stand, and nothing is bound.
+    const PlayerMovement* movement = playerMovement.get();
+    if (movement && movement->IsCrouching()) {
+        ShowPersistentMessage(crouchedPrompt);
+        ResetInteraction();
+        return;
+    }
+    ClearPersistentMessage();
+    SetupSimpleInteraction(std::move(climb));
 }
 
 // ---- the frame ----

@@ -53,6 +53,9 @@ public:
     static constexpr const char* kHideLabel = "Hide";
     static constexpr const char* kExitLabel = "Exit";
     static constexpr const char* kNoPlayerError = "PlayerObject nu este setat în InteractionRaycast!";
+    /// The persistent prompts of a ladder looked at while crouched.
+    static constexpr const char* kStandUpToClimb = "Stand up to climb";
+    static constexpr const char* kStandUpToInteract = "Stand up to interact!";
 
     /// Registers "DropObject", the named operation a scene binds to the drop button.
     InteractionRaycast();
@@ -183,6 +186,8 @@ private:
     /// Remembers the hit's object itself as the item to pick up.
     static bool RememberPickable(InteractionRaycast& hub, const TargetRow& row, const TargetHit& hit);
     static void BindPickUp(InteractionRaycast& hub, const TargetRow& row);
+    /// A ladder's second pass: crouched, the prompt and no binding; standing, the prompt cleared and climb bound.
+    void BindLadder(const char* crouchedPrompt, std::function<void()> climb);
     /// Binds op on the hit object's T when it has one and guard (if any) holds; the bound operation holds its
     /// target itself and reads the held item when pressed.
     template <class T>

@@ -111,6 +111,7 @@ void PlayerMovement::SetUnderAttack(bool state) {
 
 void PlayerMovement::ResetAfterRespawn() {
     isUnderAttack_ = false;
+    isHeldByAnimation_ = false;
     moveVector_ = Vec2::zero();
     StopFootstepsImmediate();
     currentSurfaceTag_.clear();
@@ -126,6 +127,13 @@ void PlayerMovement::SetHiding(bool state) {
     moveVector_ = Vec2::zero();
     currentSpeedFactor = 0;
     StopFootstepsImmediate();
+}
+
+void PlayerMovement::SetHeldByAnimation(bool state) {
+    isHeldByAnimation_ = state;
+    verticalVelocity_ = 0;
+    moveVector_ = Vec2::zero();
+    if (state) StopFootstepsImmediate();
 }
 
 // ---- crouch and stand ----
@@ -194,6 +202,10 @@ void PlayerMovement::onUpdate() {
     if (isHiding_) {
         freezeFrame();
         if (!disableCameraBob) ForceIdleBobState(dt);
+        return;
+    }
+    if (isHeldByAnimation_) {
+        freezeFrame();
         return;
     }
     ApplyGravity(dt);

@@ -15,7 +15,8 @@ namespace game {
 
 /// On the player object (tagged "Player"), beside its character controller; the camera is a child object.
 /// Units: metres, seconds, degrees; rates are per second of scaled frame time. Two freezes stop it: under
-/// attack (a death) and hiding; both hold the body still and silence the footsteps.
+/// attack (a death) and hiding; both hold the body still and silence the footsteps. A ladder climb holds the
+/// body for its animation: no gravity and no controller moves while the animation carries it.
 class PlayerMovement : public engine::Behaviour {
 public:
     const char* className() const override { return "PlayerMovement"; }
@@ -87,10 +88,14 @@ public:
     void ForceStandForAttack();
     /// The death freeze; on also clears the stick and silences the footsteps at once.
     void SetUnderAttack(bool state);
-    /// Clears the death freeze, the stick, the footsteps and the ground; leaves hiding, stance and fall.
+    /// Clears the death freeze, a climb's hold, the stick, the footsteps and the ground; leaves hiding, stance
+    /// and fall.
     void ResetAfterRespawn();
     /// The hiding freeze; on also clears the stick and the walk and silences the footsteps at once.
     void SetHiding(bool state);
+    /// A climb's hold: while on, neither gravity nor the stick moves the controller, so that the climb's
+    /// animation alone moves the player; off, he stands where the animation left him, with no fall speed kept.
+    void SetHeldByAnimation(bool state);
 
     // ---- read-only state ----
     engine::Vec2 moveVector() const { return moveVector_; }
@@ -102,6 +107,7 @@ public:
     bool isMoving() const { return isMoving_; }
     bool isUnderAttack() const { return isUnderAttack_; }
     bool isHiding() const { return isHiding_; }
+    bool isHeldByAnimation() const { return isHeldByAnimation_; }
     bool shouldFadeOut() const { return shouldFadeOut_; }
     const std::string& currentSurfaceTag() const { return currentSurfaceTag_; }
     float standHeight() const { return standHeight_; }
@@ -167,6 +173,7 @@ private:
     bool shouldFadeOut_ = false;
     bool isUnderAttack_ = false;
     bool isHiding_ = false;
+    bool isHeldByAnimation_ = false;
 };
 
 }  // namespace game
