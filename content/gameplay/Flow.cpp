@@ -101,7 +101,8 @@ Shot buildShot(engine::Context& ctx, const std::string& timeline, double duratio
     return s;
 }
 
-/// The player's machine: a resting state and "Player_Spawn", the camera rising from the floor to the eye.
+/// The player's machine: a resting state, "Player_Spawn", the camera rising from the floor to the eye, and
+/// the ladders' climbs, which carry the whole player.
 std::shared_ptr<const engine::AnimatorController> playerMachine() {
     auto c = std::make_shared<engine::AnimatorController>("Player");
     c->addClip("Idle", 1).addClip("Player_Spawn", 2.5f);
@@ -117,6 +118,7 @@ std::shared_ptr<const engine::AnimatorController> playerMachine() {
                              {1.2f, {0, 0.9f, 0}, Quat::euler(-15, 5, 0)},
                              {2.5f, {0, controls::kEyeHeight, 0}, Quat::identity()}}});
     c->addState(idle).addState(spawn);
+    addClimbStates(*c);
     c->setDefaultState("Idle");
     return c;
 }

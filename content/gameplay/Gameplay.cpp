@@ -38,6 +38,7 @@ void buildGameplay(engine::Context& ctx) {
     buildScares(level);
     buildArmoury(level);
     buildFlow(level);
+    buildLadders(level);
     buildPauseWindow(level);
 }
 

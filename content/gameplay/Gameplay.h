@@ -73,6 +73,13 @@ void buildFlow(GameplayBuild& level);
 /// The pause window and its on-screen button; last, as it hides the controls the other areas built.
 void buildPauseWindow(GameplayBuild& level);
 
+/// The barn's ladder up the hay loft and the metal ladder down the ravine, with their cancel button and fade;
+/// after the flow, which gives the player his animation.
+void buildLadders(GameplayBuild& level);
+/// The climbs of both ladders, added to the player's machine: each carries the player from the foot of its
+/// ladder to the top ("ClimbUp", "TClimbUp") or back ("ClimbDown", "TClimbDown") by its root track.
+void addClimbStates(engine::AnimatorController& machine);
+
 /// The machine of the shared doors: "Close" (the resting state, swinging shut) and "Open", 1 s each, whose
 /// clips call the door's sound operations at their start.
 std::shared_ptr<const engine::AnimatorController> makeDoorMachine();

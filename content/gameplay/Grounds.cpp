@@ -50,7 +50,8 @@ void ravine(GameplayBuild& level, engine::Object* grounds) {
     constexpr float kFence = 1.2f, t = 0.1f;
     const float bridgeMid = (kBridgeZ0 + kBridgeZ1) / 2, bridgeWidth = kBridgeZ1 - kBridgeZ0;
     const auto* look = &greybox::kFence;
-    greybox::wall(ctx, {"RavineFenceWest", false, kRavineX0 - t / 2, kGroundsZ0, kGroundsZ1, 0, kFence, t, look}, {bridgeMid},
+    // The west fence also opens where the metal ladder goes down into the ravine.
+    greybox::wall(ctx, {"RavineFenceWest", false, kRavineX0 - t / 2, kGroundsZ0, kGroundsZ1, 0, kFence, t, look}, {bridgeMid, kRavineLadderZ},
                   bridgeWidth, kFence, grounds);
     greybox::wall(ctx, {"RavineFenceEast", false, kRavineX1 + t / 2, kGroundsZ0, kGroundsZ1, 0, kFence, t, look}, {bridgeMid},
                   bridgeWidth, kFence, grounds);
@@ -83,7 +84,10 @@ void barn(GameplayBuild& level, engine::Object* grounds) {
                    greybox::kRoof, grounds)
         ->get<engine::Collider>()
         ->setNavigationOptOut(true);
-    greybox::solid(ctx, "HayBales", {22.5f, r.floorY + 0.6f, 15.2f}, {2.2f, 1.2f, 1.6f}, greybox::kItem, grounds);
+    // The hay loft: bales stacked to a floor that the barn's ladder reaches.
+    const float loftX1 = r.x1 - t / 2, loftZ0 = r.z0 + t / 2;
+    greybox::box(ctx, "HayLoft", {(kHayLoftX0 + loftX1) / 2, (r.floorY + kHayLoftTop) / 2, (loftZ0 + kHayLoftZ1) / 2},
+                 {loftX1 - kHayLoftX0, kHayLoftTop - r.floorY, kHayLoftZ1 - loftZ0}, greybox::kItem, kObstacleLayer, kDirt, grounds);
     greybox::solid(ctx, "Workbench", {23.3f, r.floorY + 0.45f, 20}, {0.8f, 0.9f, 2}, greybox::kFurniture, grounds);
     greybox::lamp(ctx, "Lamp_Barn", r.centre() + Vec3{0, 3.2f, 0}, 9, 0.8f, {1.0f, 0.8f, 0.55f}, grounds);
 }

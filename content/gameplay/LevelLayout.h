@@ -173,6 +173,22 @@ inline constexpr engine::Vec3 kSafeZoneSize{5.6f, 2, 5.6f};
 /// and the pit in the yard east of the house.
 inline constexpr engine::Vec3 kGuillotine{-28, 0, 25.5f};
 inline constexpr engine::Vec3 kPit{14, 0, -12};
+/// The ladders. The barn's hay loft is a stack of bales in the barn's south-east corner (x from kHayLoftX0 to
+/// the east wall, z from the south wall to kHayLoftZ1) whose top the barn's ladder reaches from the west; the
+/// metal ladder runs down the ravine's west wall at kRavineLadderZ, through a gap in the fence. A climb starts
+/// with the feet kClimbStandOff in front of the ladder's face and ends as far beyond it, a climb's rise above
+/// or below where it began.
+inline constexpr float kHayLoftX0 = 21.0f, kHayLoftZ1 = 17.0f;
+inline constexpr float kHayLoftTop = 2.0f;
+inline constexpr float kBarnLadderZ = 15.5f;
+inline constexpr float kRavineLadderZ = 3.0f;
+inline constexpr float kClimbStandOff = 0.6f;
+/// The feet at the foot and at the top of each ladder.
+inline constexpr engine::Vec3 kBarnLadderFoot{kHayLoftX0 - kClimbStandOff, 0.05f, kBarnLadderZ};
+inline constexpr engine::Vec3 kBarnLadderTop{kHayLoftX0 + kClimbStandOff, kHayLoftTop, kBarnLadderZ};
+inline constexpr engine::Vec3 kRavineLadderTop{kRavineX0 - kClimbStandOff, 0, kRavineLadderZ};
+inline constexpr engine::Vec3 kRavineLadderFoot{kRavineX0 + kClimbStandOff, kRavineFloorY, kRavineLadderZ};
+
 /// The creaking floor boards of the house: centre of each board's top and its size along x and z. They lie
 /// in corners off the ways through the rooms, where only a player who strays steps on them.
 struct CreakBoard {

@@ -32,6 +32,9 @@ inline constexpr const char* kCrosshair = "Crosshair";
 inline constexpr const char* kNameLabel = "NameLabel";
 inline constexpr const char* kMessageLabel = "MessageLabel";
 inline constexpr const char* kVaseHint = "VaseHint";
+/// The ladders' cancel button (where the action button is, hidden during a climb) and its fade's canvas.
+inline constexpr const char* kLadderCancelButton = "LadderCancelButton";
+inline constexpr const char* kLadderFadeCanvas = "LadderFade";
 /// The stick's centre from the bottom-left corner, and its reach.
 inline constexpr engine::Vec2 kStickCentre{260, 260};
 inline constexpr float kStickRadius = 150;
