@@ -7,6 +7,7 @@
 #include "engine/core/Context.h"
 #include "engine/ui/Image.h"
 #include "game/player/CameraLookMobile.h"
+#include "game/player/LadderScreen.h"
 #include "game/player/PlayerMovement.h"
 
 namespace game {
@@ -15,8 +16,8 @@ Ladder::Ladder() { registerOperation("CancelAnimation", [this] { CancelAnimation
 
 void Ladder::onStart() {
     if (engine::Animator* animator = playerAnimator.get()) animator->setEnabled(false);
-    ShowCancelButton(false);
-    ShowFadeImage(false);
+    Screen().ShowCancelButton(false);
+    Screen().ShowFade(false);
     isPlayerOnLadder = false;
     isPlayerClimbing = false;
     isPlayerProtectedFromAttack = false;
@@ -41,8 +42,8 @@ void Ladder::InteractWithLadder() {
 
     SetLook(false);
     SetCameraBob(true);
-    SetFadeOpacity(0);
-    ShowFadeImage(false);
+    Screen().SetFadeOpacity(0);
+    Screen().ShowFade(false);
 
     isAnimating = true;
     animationCanceled = false;
@@ -52,7 +53,7 @@ void Ladder::InteractWithLadder() {
     HoldBody(true);
 
     ShowUi(false);
-    ShowCancelButton(true);
+    Screen().ShowCancelButton(true);
 
     if (engine::Object* player = playerTransform.get(); player && !continuing) {
         originalPlayerRotation = player->transform().rotation();
@@ -75,13 +76,9 @@ void Ladder::InteractWithLadder() {
 }
 
 engine::Task Ladder::ClimbWait(std::string state, bool endsOnLadder) {
-    float length = 0;
-    if (engine::Animator* animator = playerAnimator.get())
-        if (const std::optional<float> clip = animator->clipLength(state)) length = *clip;
-    if (!(length > 0)) {
-        context().log().warning("[Ladder] Animation '" + state + "' not found! Using default 1s");
-        length = kDefaultClimbSeconds;
-    }
+    const std::optional<float> clip = LadderScreen::ClimbLength(playerAnimator.get(), state);
+    if (!clip) context().log().warning("[Ladder] Animation '" + state + "' not found! Using default 1s");
+    const float length = clip.value_or(kDefaultClimbSeconds);
     Log(engine::format("[Ladder] Waiting for animation '{0}' ({1:F2}s)...", state, length));
     float elapsed = 0;
     while (elapsed < length) {
@@ -99,7 +96,7 @@ engine::Task Ladder::ClimbWait(std::string state, bool endsOnLadder) {
     SetCameraBob(true);
     if (engine::Object* player = playerTransform.get()) player->transform().setRotation(originalPlayerRotation);
     ShowUi(true);
-    ShowCancelButton(false);
+    Screen().ShowCancelButton(false);
     isPlayerClimbing = false;
     isPlayerOnLadder = endsOnLadder;
     Log(engine::format("[Ladder] Player now on ladder: {0}", isPlayerOnLadder));
@@ -131,12 +128,12 @@ void Ladder::CancelAnimation() {
 engine::Task Ladder::CancelFade() {
     SetLook(true);
     SetCameraBob(true);
-    if (fadeImage) {
-        ShowFadeImage(true);
+    if (Screen().HasFade()) {
+        Screen().ShowFade(true);
         float elapsed = 0;
         while (elapsed < kCancelFadeSeconds) {
             elapsed += context().deltaTime();
-            SetFadeOpacity(engine::math::clamp01(elapsed / kCancelFadeSeconds));
+            Screen().SetFadeOpacity(engine::math::clamp01(elapsed / kCancelFadeSeconds));
             co_await engine::nextFrame();
         }
     }
@@ -152,9 +149,7 @@ engine::Task Ladder::CancelFade() {
     SetLook(false);
     ResetLook();
     ShowUi(true);
-    ShowCancelButton(false);
-    SetFadeOpacity(0);
-    ShowFadeImage(false);
+    Screen().Clear();
     isPlayerClimbing = false;
     isPlayerProtectedFromAttack = false;
     isAnimating = false;
@@ -184,9 +179,7 @@ void Ladder::ResetForNewDay() {
         SetCameraBob(true);
         ShowUi(true);
     }
-    ShowCancelButton(false);
-    SetFadeOpacity(0);
-    ShowFadeImage(false);
+    Screen().Clear();
     isPlayerOnLadder = false;
     isPlayerClimbing = false;
     isPlayerProtectedFromAttack = false;
@@ -200,10 +193,11 @@ void Ladder::Log(const std::string& line) const {
     if (debugLadder) context().log().info(line);
 }
 
+LadderScreen Ladder::Screen() const { return {uiCanvases, ladderCancelButton, fadeImage}; }
+
 void Ladder::ShowUi(bool show) {
     if (uiCanvases.empty()) return;
-    for (const engine::Ref<engine::Object>& canvas : uiCanvases)
-        if (engine::Object* o = canvas.get()) o->setActive(show);
+    Screen().ShowControls(show);
     Log(engine::format("[Ladder] UI {0} ({1} canvases)", show ? "shown" : "hidden", uiCanvases.size()));
 }
 
@@ -224,22 +218,6 @@ void Ladder::SetCameraBob(bool on) {
 
 void Ladder::HoldBody(bool hold) {
     if (PlayerMovement* movement = playerMovement.get()) movement->SetHeldByAnimation(hold);
-}
-
-void Ladder::SetFadeOpacity(float opacity) {
-    if (engine::Image* image = fadeImage.get()) {
-        engine::Colour c = image->colour();
-        c.a = opacity;
-        image->setColour(c);
-    }
-}
-
-void Ladder::ShowFadeImage(bool show) {
-    if (engine::Image* image = fadeImage.get()) image->object().setActive(show);
-}
-
-void Ladder::ShowCancelButton(bool show) {
-    if (engine::Object* button = ladderCancelButton.get()) button->setActive(show);
 }
 
 void Ladder::SetCameraIdentity() {

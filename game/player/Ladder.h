@@ -22,6 +22,7 @@ class Image;
 namespace game {
 
 class CameraLookMobile;
+class LadderScreen;
 class PlayerMovement;
 
 /// On the object whose collider carries the tag "Ladder". Units: seconds (scaled frame time).
@@ -99,9 +100,7 @@ private:
     void ResetLook();
     void SetCameraBob(bool on);
     void HoldBody(bool hold);
-    void SetFadeOpacity(float opacity);
-    void ShowFadeImage(bool show);
-    void ShowCancelButton(bool show);
+    LadderScreen Screen() const;
     void SetCameraIdentity();
 
     bool isPlayerOnLadder = false;

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/player/CameraLookMobile.h"
+#include "game/player/LadderScreen.h"
 #include "game/player/PlayerMovement.h"
 
 namespace game {
@@ -15,13 +16,13 @@ namespace game {
 void MetalLadder::onStart() {
     if (engine::Object* camera = cameraTransform.get()) originalCameraRotation = camera->transform().localRotation();
     if (engine::Animator* animator = playerAnimator.get()) animator->setEnabled(false);
-    ShowCancelButton(false);
+    Screen().ShowCancelButton(false);
     if (engine::Object* cancel = ladderCancelButton.get())
         if (engine::Button* button = cancel->get<engine::Button>())
             button->addListener(ref(), [self = refAs<MetalLadder>()] {
                 if (MetalLadder* ladder = self.get()) ladder->CancelAnimation();
             });
-    ShowFadeImage(false);
+    Screen().ShowFade(false);
     if (engine::Object* player = playerTransform.get())
         playerMovement = engine::Ref<PlayerMovement>(player->get<PlayerMovement>());
 }
@@ -37,10 +38,10 @@ void MetalLadder::StartClimb(bool up) {
     animationCanceled = false;
     animator->setEnabled(true);
     HoldBody(true);
-    ShowCanvases(false);
+    Screen().ShowControls(false);
     SetLookLocked(true);
     SetCameraRotation(engine::Quat::identity());
-    ShowCancelButton(true);
+    Screen().ShowCancelButton(true);
     if (engine::Object* player = playerTransform.get()) {
         originalPlayerRotation = player->transform().rotation();
         originalPlayerPosition = player->transform().position();
@@ -56,10 +57,7 @@ void MetalLadder::StartClimb(bool up) {
 }
 
 engine::Task MetalLadder::Climb(std::string state, bool up) {
-    float length = 0;
-    if (engine::Animator* animator = playerAnimator.get())
-        if (const std::optional<float> clip = animator->clipLength(state)) length = *clip;
-    if (!(length > 0)) length = kDefaultClimbSeconds;
+    const float length = LadderScreen::ClimbLength(playerAnimator.get(), state).value_or(kDefaultClimbSeconds);
     float elapsed = 0;
     while (true) {
         // A cancel is asked first: a cancel pressed in the climb's last frame must not let the climb finish
@@ -75,8 +73,8 @@ engine::Task MetalLadder::Climb(std::string state, bool up) {
     SetLookLocked(false);
     if (engine::Object* player = playerTransform.get()) player->transform().setRotation(originalPlayerRotation);
     SetCameraRotation(originalCameraRotation);
-    ShowCanvases(true);
-    ShowCancelButton(false);
+    Screen().ShowControls(true);
+    Screen().ShowCancelButton(false);
     isClimbing = up;
     climbSequence = {};
 }
@@ -89,12 +87,12 @@ void MetalLadder::CancelAnimation() {
 }
 
 engine::Task MetalLadder::CancelFade() {
-    if (fadeImage) {
-        ShowFadeImage(true);
+    if (Screen().HasFade()) {
+        Screen().ShowFade(true);
         float elapsed = 0;
         while (elapsed < kCancelFadeSeconds) {
             elapsed += context().deltaTime();
-            SetFadeOpacity(engine::math::clamp01(elapsed / kCancelFadeSeconds));
+            Screen().SetFadeOpacity(engine::math::clamp01(elapsed / kCancelFadeSeconds));
             co_await engine::nextFrame();
         }
     }
@@ -121,10 +119,7 @@ engine::Task MetalLadder::CancelFade() {
     HoldBody(false);
     SetCameraRotation(originalCameraRotation);
     SetLookLocked(false);
-    ShowCanvases(true);
-    ShowCancelButton(false);
-    SetFadeOpacity(0);
-    ShowFadeImage(false);
+    Screen().Restore();
     isAnimating = false;
     animationCanceled = false;
     cancelSequence = {};
@@ -145,11 +140,9 @@ void MetalLadder::ResetForNewDay() {
         HoldBody(false);
         SetCameraRotation(originalCameraRotation);
         SetLookLocked(false);
-        ShowCanvases(true);
+        Screen().ShowControls(true);
     }
-    ShowCancelButton(false);
-    SetFadeOpacity(0);
-    ShowFadeImage(false);
+    Screen().Clear();
     isAnimating = false;
     animationCanceled = false;
     isClimbing = false;
@@ -157,26 +150,7 @@ void MetalLadder::ResetForNewDay() {
 
 // ---- steps ----
 
-void MetalLadder::ShowCanvases(bool show) {
-    for (const engine::Ref<engine::Object>& canvas : canvasesToHide)
-        if (engine::Object* o = canvas.get()) o->setActive(show);
-}
-
-void MetalLadder::ShowCancelButton(bool show) {
-    if (engine::Object* button = ladderCancelButton.get()) button->setActive(show);
-}
-
-void MetalLadder::ShowFadeImage(bool show) {
-    if (engine::Image* image = fadeImage.get()) image->object().setActive(show);
-}
-
-void MetalLadder::SetFadeOpacity(float opacity) {
-    if (engine::Image* image = fadeImage.get()) {
-        engine::Colour c = image->colour();
-        c.a = opacity;
-        image->setColour(c);
-    }
-}
+LadderScreen MetalLadder::Screen() const { return {canvasesToHide, ladderCancelButton, fadeImage}; }
 
 void MetalLadder::SetLookLocked(bool locked) {
     if (CameraLookMobile* look = cameraLookScript.get()) look->lockCameraInput = locked;

@@ -22,6 +22,7 @@ class Image;
 namespace game {
 
 class CameraLookMobile;
+class LadderScreen;
 class PlayerMovement;
 
 /// Units: seconds (scaled frame time).
@@ -79,10 +80,7 @@ private:
     void StartClimb(bool up);
     engine::Task Climb(std::string state, bool up);
     engine::Task CancelFade();
-    void ShowCanvases(bool show);
-    void ShowCancelButton(bool show);
-    void ShowFadeImage(bool show);
-    void SetFadeOpacity(float opacity);
+    LadderScreen Screen() const;
     void SetLookLocked(bool locked);
     void SetCameraRotation(engine::Quat local);
     void HoldBody(bool hold);
