@@ -27,6 +27,7 @@ void buildGameplay(engine::Context& ctx) {
     buildFurniture(level);
     buildAmbientProps(level);
     buildItems(level);
+    buildHandRig(level);
     buildNoises(level);
     buildPuzzles(level);
     buildKiller(level);

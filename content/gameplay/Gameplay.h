@@ -55,6 +55,8 @@ void buildWardrobeDoors(GameplayBuild& level, engine::Object* spot, engine::Vec3
 /// The fan and its switch, the rocking chair, the clock, the tap's drip, the rustling box and the radio; after
 /// the player, whose camera the drops face.
 void buildAmbientProps(GameplayBuild& level);
+/// The hand's sway, bob, scale and wall clearance, and the markers over the key items; after the items.
+void buildHandRig(GameplayBuild& level);
 /// The player's and the killer's collision filters and pushers, a crate to push and the item repeller; after
 /// the killer.
 void buildPushers(GameplayBuild& level);

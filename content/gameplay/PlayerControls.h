@@ -9,6 +9,10 @@ namespace content::controls {
 inline constexpr const char* kPlayerName = "Player";
 inline constexpr const char* kCameraName = "PlayerCamera";
 inline constexpr const char* kHandName = "HandHolder";
+/// Under the camera: the pivot that sways against turns and, on it, the point that bobs with the walk, which
+/// the hand holder follows.
+inline constexpr const char* kHandSwayName = "HandSway";
+inline constexpr const char* kHandTargetName = "HandTarget";
 inline constexpr float kStandHeight = 1.8f;
 inline constexpr float kRadius = 0.35f;
 inline constexpr float kEyeHeight = 1.6f;

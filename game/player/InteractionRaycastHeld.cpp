@@ -6,6 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/timeline/PlayableDirector.h"
+#include "game/player/HeldObjectScaler.h"
 #include "game/player/InteractionRaycast.h"
 #include "game/player/SimpleRevolver.h"
 #include "game/world/InteractableItem.h"
@@ -39,6 +40,10 @@ void InteractionRaycast::DropObject() {
     if (auto* revolver = item->get<SimpleRevolver>()) revolver->Drop();
     item->setParent(nullptr, true);
     item->transform().setLocalScale(heldObjectOriginalScale);
+    // The hand's scaler compares items by identity: told now, it scales this item again if it is taken
+    // again, even within the same press.
+    if (engine::Object* hand = handHolder.get())
+        if (HeldObjectScaler* scaler = hand->get<HeldObjectScaler>()) scaler->Forget();
     if (auto* body = item->get<engine::RigidBody>()) {
         body->setKinematic(false);
         auto& physics = context().system<engine::Physics>();

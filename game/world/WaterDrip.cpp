@@ -35,7 +35,12 @@ engine::Object* WaterDrip::MakeDrop() {
 }
 
 void WaterDrip::BillboardBehaviour::onUpdate() {
-    if (const engine::Camera* camera = cam.get()) transform().setRotation(engine::Quat::lookRotation(camera->transform().forward()));
+    // The camera's own rotation looks along its forward (and keeps the sprite upright on the screen) without a
+    // look rotation computed per drop.
+    const engine::Camera* camera = cam.get();
+    if (!camera) return;
+    const engine::Quat facing = camera->transform().rotation();
+    if (facing != transform().rotation()) transform().setRotation(facing);
 }
 
 void WaterDrip::DropLife::Begin(float lifetime) { startSequence(Live(lifetime)); }

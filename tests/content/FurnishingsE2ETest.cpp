@@ -1,4 +1,5 @@
-// The level's furnishings played by touches, the stick and frames: the player pushes the living room's crate,
+// The level's furnishings played by touches, the stick and frames: the hand bobs and sways with the held item,
+// which keeps its size; the player pushes the living room's crate,
 // the wardrobe's doors swing open and shut as he hides in it and as he leaves, a kitchen drawer opens and
 // closes, the shed's door opens and the drive's barrier lifts, the fan's switch and the radio answer the
 // action button.
@@ -9,6 +10,7 @@
 
 #include "content/gameplay/LevelLayout.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
 #include "game/world/BarierTrigger.h"
 #include "game/world/CeilingFanController.h"
 #include "game/world/Radio.h"
@@ -161,4 +163,56 @@ TEST(FurnishingsE2E, TheFanSwitchAndTheRadioAnswerTheActionButton) {
     EXPECT_TRUE(set->get<engine::AudioSource>()->isPlaying());
     g.tap(controls::kActionButton);
     EXPECT_EQ(radio->CurrentTrackIndex(), 1);
+}
+
+TEST(FurnishingsE2E, TheHandBobsAndSwaysWithTheHeldItemWhichKeepsItsSize) {
+    GameplayFixture g;
+    g.load();
+    engine::Object* axe = g.ctx().find("Axe");
+    ASSERT_NE(axe, nullptr);
+    const Vec3 lying = axe->transform().position();
+    ASSERT_TRUE(g.walkTo({lying.x + 0.2f, g0, lying.z - 1.3f}, 0.3f));
+    ASSERT_TRUE(g.lookAt(lying, 2));
+    ASSERT_EQ(g.target(), axe);
+    g.tap(controls::kActionButton);
+    ASSERT_EQ(g.hub().GetHeldObject(), axe);
+    g.f.step(kFrame);  // shown at its size from the frame after the pick-up
+    const Vec3 shown{0.3f, 0.3f, 0.3f};
+    EXPECT_EQ(axe->transform().localScale(), shown);
+
+    engine::Object* target = g.ctx().find(controls::kHandTargetName);
+    engine::Object* sway = g.ctx().find(controls::kHandSwayName);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(sway, nullptr);
+    const Vec3 rest = target->transform().localPosition();
+    const Vec3 swayRest = sway->transform().localPosition();
+    // Walking back down the hall: the hand bobs, and the item rides in it at its size.
+    g.stick({0, -1});
+    float bob = 0;
+    for (int i = 0; i < 90; ++i) {
+        g.f.step(kFrame);
+        bob = std::max(bob, std::fabs(target->transform().localPosition().y - rest.y));
+        ASSERT_EQ(axe->transform().localScale(), shown) << "frame " << i;
+        ASSERT_LT((g.hub().handHolder->transform().position() - target->transform().position()).length(), 0.05f)
+            << "frame " << i << ": the held item follows the hand";
+    }
+    g.stick({0, 0});
+    EXPECT_GT(bob, 0.02f) << "the walk bobs the hand";
+    // A finger drags the view round to the right: the hand lags to the left, then settles.
+    auto& in = g.ctx().system<engine::Input>();
+    engine::Vec2 finger{1300, 700};
+    in.beginTouch(9, finger);
+    g.f.step(kFrame);
+    float lag = 0;
+    for (int i = 0; i < 20; ++i) {
+        finger.x += 15;
+        in.moveTouch(9, finger);
+        g.f.step(kFrame);
+        lag = std::min(lag, sway->transform().localPosition().x - swayRest.x);
+    }
+    in.endTouch(9);
+    EXPECT_LT(lag, -0.01f) << "the hand lags against the turn";
+    g.f.runFor(1.5);
+    EXPECT_LT(std::fabs(sway->transform().localPosition().x - swayRest.x), 0.005f) << "and settles once the view stops";
+    EXPECT_EQ(axe->transform().localScale(), shown);
 }
