@@ -1,6 +1,7 @@
 // The game's executable: opens the window and runs the game in it, or runs headless (--headless, or where
 // there is no display) and prints its log.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,17 @@ int main(int argc, char** argv) {
         std::fputs(engine::usageText("hollowmaw").c_str(), stdout);
         return 0;
     }
-    engine::Application app(options, engine::Settings::defaultDirectory());
+    std::optional<engine::Replay> replay;
+    if (!options.replay.empty()) {
+        std::string error;
+        replay = engine::Replay::load(options.replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "hollowmaw: %s\n", error.c_str());
+            return 2;
+        }
+        options = engine::Application::replayOptions(*replay, options);
+    }
+    engine::Application app(options, replay ? std::string() : engine::Settings::defaultDirectory());
     auto& scenes = app.context().system<engine::Scenes>();
     content::registerScenes(scenes, options.walk ? engine::Context::SceneBuilder(content::addScriptedWalk)
                                                  : engine::Context::SceneBuilder());
@@ -61,5 +72,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     scenes.load(first);
+    if (replay) return app.runReplay(*replay);
+    if (!options.record.empty()) return app.runRecorded(first, [&] { return run(app, options); });
     return run(app, options);
 }

@@ -75,6 +75,18 @@ const std::vector<AppOption>& appOptions() {
              o.walk = true;
              return "";
          }},
+        {"--record", nullptr, "FILE", "record the run's touches, keys and frame times to FILE, for a replay",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "--record takes a file name";
+             o.record = v;
+             return "";
+         }},
+        {"--replay", nullptr, "FILE", "play a recorded run back headless and check it frame by frame",
+         [](AppOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) return "--replay takes a file name";
+             o.replay = v;
+             return "";
+         }},
         {"--help", "-h", nullptr, "print this help and exit",
          [](AppOptions& o, const std::string&) -> std::string {
              o.help = true;
@@ -133,6 +145,11 @@ AppOptions parseArguments(const std::vector<std::string>& args) {
         o.ok = false;
         o.error = "--screenshot needs --frames N";
     }
+    if (o.ok && !o.replay.empty() && (o.seed || !o.scene.empty() || o.walk || !o.record.empty() || !o.screenshot.empty() ||
+                                      o.framesGiven || !o.engineSettings.empty())) {
+        o.ok = false;
+        o.error = "--replay takes its seed, scene, walk, frames and settings from the recording; give it alone";
+    }
     if (o.ok && !o.screenshot.empty() && o.headless) {
         o.ok = false;
         o.error = "--screenshot needs a window; it cannot go with --headless";
@@ -173,7 +190,8 @@ Application::Application(AppOptions options, std::string settingsDirectory) : op
     c.echoLog = true;
     context_ = std::make_unique<Context>(std::move(c));
     context_->log().info(format("Seed {0}", context_->options().seed));
-    if (context_->options().settingsDirectory.empty())
+    // A playback keeps the recorded settings in memory, on purpose.
+    if (context_->options().settingsDirectory.empty() && options_.replay.empty())
         context_->log().warning(
             "Settings: no settings directory (neither HOME nor XDG_CONFIG_HOME is set); the settings live in memory "
             "only for this run");
@@ -193,6 +211,53 @@ int Application::runHeadless() {
     context_->step(0);
     for (int i = 1; i < options_.frames && !context_->quitRequested(); ++i) context_->step(1.0 / 60.0);
     return 0;
+}
+
+AppOptions Application::replayOptions(const Replay& replay, AppOptions options) {
+    options.seed = replay.seed;
+    options.scene = replay.scene;
+    options.walk = replay.walk;
+    options.engineSettings = replay.engineSettings;
+    options.frames = static_cast<int>(replay.frames.size());
+    options.framesGiven = true;
+    options.headless = true;
+    options.settingsDirectory.clear();
+    return options;
+}
+
+int Application::runReplay(const Replay& replay) {
+    ReplayPlayer::applySettings(*context_, replay);
+    ReplayPlayer player(*context_, replay);
+    context_->log().info(format("Replay: playing {0} frames of {1}", replay.frames.size(), options_.replay));
+    // Each frame's delta comes from the recording.
+    while (!player.done() && !context_->quitRequested()) context_->step(0);
+    if (const auto frame = player.firstMismatch()) {
+        context_->log().error(format("Replay: the run went its own way from frame {0} of {1}", *frame, replay.frames.size()));
+        return 1;
+    }
+    if (!player.done()) {
+        context_->log().error(format("Replay: the run quit after {0} of {1} frames", player.framesPlayed(), replay.frames.size()));
+        return 1;
+    }
+    context_->log().info(format("Replay: all {0} frames match the recording", replay.frames.size()));
+    return 0;
+}
+
+int Application::runRecorded(const std::string& scene, const std::function<int()>& run) {
+    int code = 0;
+    Replay replay;
+    {
+        ReplayRecorder recorder(*context_, scene, options_.walk);
+        code = run();
+        replay = recorder.replay();
+    }
+    std::string error;
+    if (!replay.save(options_.record, error)) {
+        context_->log().error("Record: " + error);
+        return code != 0 ? code : 1;
+    }
+    context_->log().info(format("Record: {0} frames written to {1}", replay.frames.size(), options_.record));
+    return code;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Replay.h"
 #include "engine/core/Context.h"
 
 namespace engine {
@@ -30,6 +31,11 @@ struct AppOptions {
     std::string scene;
     /// From --walk: the player walks through the level on a script, logging where he is and what he looks at.
     bool walk = false;
+    /// From --record FILE: the run's input, deltas and state hashes are written to FILE when it ends.
+    std::string record;
+    /// From --replay FILE: a recorded run played back headless, frame by frame, its hashes checked; the
+    /// recording gives the seed, the scene, the walk and the settings.
+    std::string replay;
     /// From --help or -h: the caller prints usageText() and exits 0 without running.
     bool help = false;
     bool ok = true;
@@ -75,6 +81,16 @@ public:
     /// Steps the context until quit is requested or the frame budget is spent (none for --frames 0);
     /// returns the exit code.
     int runHeadless();
+
+    /// The options of a playback of this recording: its seed, scene, walk and engine settings, headless.
+    static AppOptions replayOptions(const Replay& replay, AppOptions options);
+    /// After the first scene is requested: plays the recording back (its stored settings put in first) until
+    /// its frames are spent or quit is requested. 0 when every frame's state matched the recording; 1, with an
+    /// error naming the first frame that differed, otherwise.
+    int runReplay(const Replay& replay);
+    /// Runs the run (headless or windowed) while recording it, then writes the recording to --record's file.
+    /// The run's exit code, or 1 when the file could not be written.
+    int runRecorded(const std::string& scene, const std::function<int()>& run);
 
 private:
     AppOptions options_;

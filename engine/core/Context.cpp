@@ -73,6 +73,7 @@ float Context::deltaTime() const {
 // ---- the frame ----
 
 void Context::step(double realDelta) {
+    if (frameObserver_) frameObserver_->beforeFrame(realDelta);
     if (frameCount_ == 0) {
         // The first scene is built before frame 1, as phase 12 would.
         phase_ = Phase::Deferred;
@@ -133,6 +134,7 @@ void Context::step(double realDelta) {
     forEachSystem(&System::deferred);
     freeDead();
     phase_ = Phase::Idle;
+    if (frameObserver_) frameObserver_->afterFrame();
 }
 
 void Context::forEachSystem(void (System::*hook)()) {

@@ -99,6 +99,16 @@ constexpr int kAudio = 400;
 constexpr int kVideo = 500;
 }  // namespace order
 
+/// Told of every frame, around it: for recording a run and playing one back.
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    /// Before the frame's clock phase; may replace the real delta the frame runs with.
+    virtual void beforeFrame(double& realDelta) = 0;
+    /// After the frame's deferred phase.
+    virtual void afterFrame() = 0;
+};
+
 class Context {
 public:
     explicit Context(ContextOptions options = {});
@@ -133,6 +143,8 @@ public:
     // ---- the frame ----
     /// Runs one frame with this real delta in seconds (capped at 1/3 s; non-finite or negative reads 0).
     void step(double realDelta);
+    /// The one observer of the frames (nullptr: none); it must outlive its registration.
+    void setFrameObserver(FrameObserver* observer) { frameObserver_ = observer; }
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -267,6 +279,7 @@ private:
     uint64_t frameCount_ = 0;
     Phase phase_ = Phase::Idle;
     bool quitRequested_ = false;
+    FrameObserver* frameObserver_ = nullptr;
 
     uint64_t creationCounter_ = 0;
     uint64_t transformEpoch_ = 0;

@@ -10,6 +10,33 @@
 
 namespace engine {
 
+namespace {
+InputEvent event(InputEvent::Kind kind, int id = 0, Vec2 value = {}, bool hasValue = true) {
+    InputEvent e;
+    e.kind = kind;
+    e.id = id;
+    e.value = value;
+    e.hasValue = hasValue;
+    return e;
+}
+InputEvent keyEvent(InputEvent::Kind kind, Key key) {
+    InputEvent e = event(kind);
+    e.key = key;
+    return e;
+}
+InputEvent flagEvent(InputEvent::Kind kind, bool on) {
+    InputEvent e = event(kind);
+    e.flag = on;
+    return e;
+}
+InputEvent buttonEvent(InputEvent::Kind kind, const std::string& name) {
+    InputEvent e = event(kind);
+    e.name = name;
+    return e;
+}
+}  // namespace
+
+
 const char* enumName(TouchPhase p) {
     switch (p) {
         case TouchPhase::Began: return "Began";
@@ -111,6 +138,7 @@ bool Input::buttonHeld(const std::string& name) const {
 }
 
 void Input::setScreenSize(int width, int height) {
+    tapped(event(InputEvent::Kind::ScreenSize, width, {0, static_cast<float>(height)}));
     if (width < 1 || height < 1) {
         context().log().warning(format("Input: screen size {0} x {1} refused", width, height));
         return;
@@ -121,16 +149,49 @@ void Input::setScreenSize(int width, int height) {
 
 // ---- injection ----
 
-void Input::beginTouch(int id, Vec2 pixel) { pending_.push_back({EventKind::TouchBegin, id, pixel}); }
-void Input::moveTouch(int id, Vec2 pixel) { pending_.push_back({EventKind::TouchMove, id, pixel}); }
-void Input::endTouch(int id, std::optional<Vec2> pixel) { pending_.push_back({EventKind::TouchEnd, id, pixel}); }
-void Input::cancelTouch(int id) { pending_.push_back({EventKind::TouchCancel, id, std::nullopt}); }
-void Input::keyDown(Key k) { pending_.push_back({EventKind::KeyDown, static_cast<int>(k), std::nullopt}); }
-void Input::keyUp(Key k) { pending_.push_back({EventKind::KeyUp, static_cast<int>(k), std::nullopt}); }
-void Input::mouseDown() { pending_.push_back({EventKind::MouseDown, 0, std::nullopt}); }
-void Input::mouseUp() { pending_.push_back({EventKind::MouseUp, 0, std::nullopt}); }
+void Input::beginTouch(int id, Vec2 pixel) {
+    tapped(event(InputEvent::Kind::TouchBegin, id, pixel));
+    pending_.push_back({EventKind::TouchBegin, id, pixel});
+}
+void Input::moveTouch(int id, Vec2 pixel) {
+    tapped(event(InputEvent::Kind::TouchMove, id, pixel));
+    pending_.push_back({EventKind::TouchMove, id, pixel});
+}
+void Input::endTouch(int id, std::optional<Vec2> pixel) {
+    tapped(event(InputEvent::Kind::TouchEnd, id, pixel.value_or(Vec2{}), pixel.has_value()));
+    pending_.push_back({EventKind::TouchEnd, id, pixel});
+}
+void Input::cancelTouch(int id) {
+    tapped(event(InputEvent::Kind::TouchCancel, id));
+    pending_.push_back({EventKind::TouchCancel, id, std::nullopt});
+}
+void Input::keyDown(Key k) {
+    tapped(keyEvent(InputEvent::Kind::KeyDown, k));
+    pending_.push_back({EventKind::KeyDown, static_cast<int>(k), std::nullopt});
+}
+void Input::keyUp(Key k) {
+    tapped(keyEvent(InputEvent::Kind::KeyUp, k));
+    pending_.push_back({EventKind::KeyUp, static_cast<int>(k), std::nullopt});
+}
+void Input::mouseDown() {
+    tapped(event(InputEvent::Kind::MouseDown));
+    pending_.push_back({EventKind::MouseDown, 0, std::nullopt});
+}
+void Input::mouseUp() {
+    tapped(event(InputEvent::Kind::MouseUp));
+    pending_.push_back({EventKind::MouseUp, 0, std::nullopt});
+}
+void Input::setKeyboardPresent(bool on) {
+    tapped(flagEvent(InputEvent::Kind::KeyboardPresent, on));
+    keyboardPresent_ = on;
+}
+void Input::setMousePresent(bool on) {
+    tapped(flagEvent(InputEvent::Kind::MousePresent, on));
+    mousePresent_ = on;
+}
 
 void Input::moveMouse(Vec2 pixel) {
+    tapped(event(InputEvent::Kind::MouseMove, 0, pixel));
     if (!finite(pixel)) {
         context().log().warning("Input: non-finite mouse position refused");
         return;
@@ -139,14 +200,17 @@ void Input::moveMouse(Vec2 pixel) {
 }
 
 void Input::pressButton(const std::string& name) {
+    tapped(buttonEvent(InputEvent::Kind::ButtonPress, name));
     if (knownButton(name)) pending_.push_back({EventKind::ButtonDown, 0, std::nullopt});
 }
 
 void Input::releaseButton(const std::string& name) {
+    tapped(buttonEvent(InputEvent::Kind::ButtonRelease, name));
     if (knownButton(name)) pending_.push_back({EventKind::ButtonUp, 0, std::nullopt});
 }
 
 void Input::setMoveVector(Vec2 v) {
+    tapped(event(InputEvent::Kind::MoveVector, 0, v));
     if (!finite(v)) {
         context().log().warning("Input: non-finite move vector refused");
         return;
@@ -323,6 +387,53 @@ void Input::hashState(uint64_t& hash) const {
         mix(static_cast<uint64_t>(t.phase));
         mixf(t.position.x);
         mixf(t.position.y);
+    }
+}
+
+}  // namespace engine
+
+namespace engine {
+
+const char* enumName(InputEvent::Kind k) {
+    using K = InputEvent::Kind;
+    switch (k) {
+        case K::TouchBegin: return "TouchBegin";
+        case K::TouchMove: return "TouchMove";
+        case K::TouchEnd: return "TouchEnd";
+        case K::TouchCancel: return "TouchCancel";
+        case K::KeyDown: return "KeyDown";
+        case K::KeyUp: return "KeyUp";
+        case K::MouseDown: return "MouseDown";
+        case K::MouseUp: return "MouseUp";
+        case K::MouseMove: return "MouseMove";
+        case K::ButtonPress: return "ButtonPress";
+        case K::ButtonRelease: return "ButtonRelease";
+        case K::MoveVector: return "MoveVector";
+        case K::ScreenSize: return "ScreenSize";
+        case K::KeyboardPresent: return "KeyboardPresent";
+        case K::MousePresent: return "MousePresent";
+    }
+    return "?";
+}
+
+void Input::inject(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+        case K::TouchBegin: beginTouch(e.id, e.value); break;
+        case K::TouchMove: moveTouch(e.id, e.value); break;
+        case K::TouchEnd: endTouch(e.id, e.hasValue ? std::optional<Vec2>(e.value) : std::nullopt); break;
+        case K::TouchCancel: cancelTouch(e.id); break;
+        case K::KeyDown: keyDown(e.key); break;
+        case K::KeyUp: keyUp(e.key); break;
+        case K::MouseDown: mouseDown(); break;
+        case K::MouseUp: mouseUp(); break;
+        case K::MouseMove: moveMouse(e.value); break;
+        case K::ButtonPress: pressButton(e.name); break;
+        case K::ButtonRelease: releaseButton(e.name); break;
+        case K::MoveVector: setMoveVector(e.value); break;
+        case K::ScreenSize: setScreenSize(e.id, static_cast<int>(e.value.y)); break;
+        case K::KeyboardPresent: setKeyboardPresent(e.flag); break;
+        case K::MousePresent: setMousePresent(e.flag); break;
     }
 }
 

@@ -42,6 +42,27 @@ enum class Key {
 };
 const char* enumName(Key k);
 
+/// One call of the injection interface below, as a recording of a run keeps it.
+struct InputEvent {
+    enum class Kind {
+        TouchBegin, TouchMove, TouchEnd, TouchCancel, KeyDown, KeyUp, MouseDown, MouseUp, MouseMove,
+        ButtonPress, ButtonRelease, MoveVector, ScreenSize, KeyboardPresent, MousePresent
+    };
+    Kind kind = Kind::TouchBegin;
+    /// Touch id; screen width for ScreenSize.
+    int id = 0;
+    /// Pixel (touches, mouse), move vector, or (0, height) for ScreenSize.
+    Vec2 value;
+    /// TouchEnd without a pixel ends where the touch last was.
+    bool hasValue = true;
+    Key key = Key::A;
+    /// Named buttons.
+    std::string name;
+    /// KeyboardPresent, MousePresent.
+    bool flag = false;
+};
+const char* enumName(InputEvent::Kind k);
+
 /// The input facility. Get it with ctx.system<Input>().
 class Input : public System {
 public:
@@ -120,8 +141,15 @@ public:
     /// Stays until set again; (0, 0) hands the move action back to the stick and keys. Non-finite: warning.
     void setMoveVector(Vec2 v);
     /// Declarations apply at once; headless both start absent.
-    void setKeyboardPresent(bool on) { keyboardPresent_ = on; }
-    void setMousePresent(bool on) { mousePresent_ = on; }
+    void setKeyboardPresent(bool on);
+    void setMousePresent(bool on);
+
+    // ---- recording ----
+    /// Every injection call above (and setScreenSize) is also handed to the tap, before it takes effect;
+    /// an empty function removes it. For recording a run.
+    void setTap(std::function<void(const InputEvent&)> tap) { tap_ = std::move(tap); }
+    /// Makes the injection call the event stands for (a recorded run played back).
+    void inject(const InputEvent& e);
 
     /// Engine-side: the on-screen stick's latest value (length <= 1); read in the next phase 3.
     void setStickValue(Vec2 v);
@@ -180,6 +208,10 @@ private:
     int screenWidth_;
     int screenHeight_;
     mutable std::set<std::string> warned_;
+    std::function<void(const InputEvent&)> tap_;
+    void tapped(InputEvent e) const {
+        if (tap_) tap_(e);
+    }
 };
 
 }  // namespace engine

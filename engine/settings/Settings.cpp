@@ -401,6 +401,19 @@ void Settings::setInt(std::string_view key, int value) {
     values_.insert_or_assign(std::string(key), value);
 }
 
+std::vector<std::pair<std::string, Settings::Value>> Settings::entries() const {
+    return {values_.begin(), values_.end()};
+}
+
+void Settings::set(std::string_view key, const Value& value) {
+    if (const auto* f = std::get_if<float>(&value))
+        setFloat(key, *f);
+    else if (const auto* i = std::get_if<int>(&value))
+        setInt(key, *i);
+    else
+        setString(key, std::get<std::string>(value));
+}
+
 std::string Settings::serialise() const {
     std::string out = "{";
     bool first = true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/core/Context.h"
 
@@ -57,8 +58,14 @@ public:
     /// Files larger than this are treated as damaged, and saves that would write more are refused.
     static constexpr size_t kMaxFileBytes = 1u << 20;
 
-private:
+    /// A stored value of any of the three types.
     using Value = std::variant<int, float, std::string>;
+    /// Every stored key and value, in key order (a snapshot, for recording a run).
+    std::vector<std::pair<std::string, Value>> entries() const;
+    /// Sets the key to a value of its own type, as the typed setters do.
+    void set(std::string_view key, const Value& value);
+
+private:
 
     void load();
     /// Renames the damaged file to the first free settings.json.corrupt-<n>; its new path, or none (errno set).

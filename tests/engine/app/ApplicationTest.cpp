@@ -42,7 +42,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"--screenshot", "a.png", "--frames", "5", "--headless"}, false,
                                "--screenshot needs a window; it cannot go with --headless"},
                       ArgsCase{{"--screenshot", ""}, false, "--screenshot takes a file name"},
-                      ArgsCase{{"--ads", "network"}, false, "--ads takes offline or simulated"}));
+                      ArgsCase{{"--ads", "network"}, false, "--ads takes offline or simulated"},
+                      ArgsCase{{"--record", "run.json", "--seed", "3", "--scene", "Gameplay"}, true, ""},
+                      ArgsCase{{"--replay", "run.json"}, true, ""},
+                      ArgsCase{{"--replay", "run.json", "--seed", "3"}, false,
+                               "--replay takes its seed, scene, walk, frames and settings from the recording; give it alone"},
+                      ArgsCase{{"--replay", "run.json", "--record", "again.json"}, false,
+                               "--replay takes its seed, scene, walk, frames and settings from the recording; give it alone"},
+                      ArgsCase{{"--record", ""}, false, "--record takes a file name"}));
 
 TEST(CommandLine, ValuesLandInTheOptions) {
     const AppOptions o = parseArguments(
