@@ -137,6 +137,12 @@ SequenceHandle Component::startSequence(Task task) { return context().scheduler(
 
 void Component::stopAllSequences() { context().scheduler().stopSequences(this); }
 
+size_t Component::runningSequenceCount() const {
+    size_t n = 0;
+    for (const auto& record : sequences_) n += record && !record->stopped && !record->done ? 1 : 0;
+    return n;
+}
+
 void Component::invoke(const std::string& name, double delay) { context().scheduler().invoke(this, name, delay); }
 
 void Component::cancelInvoke(const std::string& name) { context().scheduler().cancelInvoke(this, name); }
@@ -146,6 +152,12 @@ void Component::cancelAllInvokes() { context().scheduler().cancelAllInvokes(this
 bool Component::isInvoking(const std::string& name) const { return context().scheduler().isInvoking(this, name); }
 
 // ---- Object ----
+
+bool Object::keptAcrossLoads() const {
+    const Object* top = this;
+    while (top->parent_) top = top->parent_;
+    return top->kept_;
+}
 
 Object::Object(Context& ctx, std::string name)
     : context_(&ctx), anchor_(std::make_shared<detail::Anchor>()), name_(std::move(name)) {

@@ -150,6 +150,8 @@ public:
     SequenceHandle startSequence(Task task);
     void stopSequence(const SequenceHandle& handle) { handle.stop(); }
     void stopAllSequences();
+    /// How many of this component's sequences are still running (tools and tests).
+    size_t runningSequenceCount() const;
     // Delayed calls of named operations, after scaled seconds (<= 0: next frame). An unknown name, an inactive
     // object or a non-finite delay logs a warning and schedules nothing.
     void invoke(const std::string& name, double delay);
@@ -206,6 +208,8 @@ public:
     Ref<Object> ref() { return Ref<Object>(this); }
     bool alive() const { return !dead_; }
     uint64_t creationIndex() const { return creationIndex_; }
+    /// Kept across scene loads: a root made so, or anything under one.
+    bool keptAcrossLoads() const;
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
