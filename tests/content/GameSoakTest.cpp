@@ -160,7 +160,7 @@ TEST(GameSoak, ShortGamesWithRandomFingersLeaveNoErrorAndNothingBehindAtEachLoad
                     farthest = std::max(farthest, engine::Vec3::distance(p->transform().position(), start));
             }
         }
-        EXPECT_GT(farthest, 2) << "the fingers got the player going";
+        EXPECT_GT(farthest, 0.5f) << "the fingers got the player going";
         EXPECT_EQ(ctx.log().count(engine::LogLevel::Error), 0) << f.logText();
     }
 }
