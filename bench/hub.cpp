@@ -5,32 +5,18 @@
 
 #include <cmath>
 
+#include "bench/HubRoom.h"
 #include "bench/TurningFrames.h"
 #include "engine/core/Context.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
-#include "game/player/InteractionRaycast.h"
 
 namespace {
 
-constexpr int kInteract = 8;
-constexpr int kObstacles = 9;
+using bench_support::kInteract;
+using bench_support::kObstacles;
 
 /// A ring of props around the player at 1.5 to 6 m: items, doors and walls on their layers.
 void buildRoom(engine::Context& ctx, int props, bool withHub, engine::Object*& camera) {
-    auto& physics = ctx.system<engine::Physics>();
-    physics.setLayerName(kInteract, "Interact");
-    physics.setLayerName(kObstacles, "Obstacles");
-    engine::Object* player = ctx.create("Player");
-    player->setTag("Player");
-    camera = ctx.create("PlayerCamera", player);
-    camera->setTag("MainCamera");
-    camera->transform().setLocalPosition({0, 1, 0});
-    camera->add<engine::Camera>();
+    engine::Object* player = bench_support::makePlayer(ctx, camera);
     for (int i = 0; i < props; ++i) {
         const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(props);
         const float radius = 1.5f + 4.5f * static_cast<float>((i * 7) % 10) / 10.0f;
@@ -41,15 +27,7 @@ void buildRoom(engine::Context& ctx, int props, bool withHub, engine::Object*& c
         o->setLayer(kind == 3 ? kObstacles : kInteract);
         o->add<engine::BoxCollider>(engine::Vec3::zero(), engine::Vec3{0.3f, 0.3f, 0.3f});
     }
-    if (!withHub) return;
-    engine::Object* canvas = &ctx.create("HUD")->add<engine::Canvas>()->object();
-    auto* hub = player->add<game::InteractionRaycast>();
-    hub->layerMaskInteract = 1u << kInteract;
-    hub->obstacleLayer = 1u << kObstacles;
-    engine::Object* button = ctx.create("ActionButton", canvas);
-    button->add<engine::Image>();
-    hub->doorButton = engine::Ref<engine::Button>(button->add<engine::Button>());
-    hub->objectNameText = engine::Ref<engine::Text>(ctx.create("Name", canvas)->add<engine::Text>());
+    if (withHub) bench_support::addHub(ctx, player);
 }
 
 void BM_HubFrame(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/HubRoom.h"
 #include "bench/TurningFrames.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -16,12 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "game/player/HighlightController.h"
-#include "game/player/InteractionRaycast.h"
 #include "game/world/BoxRustle.h"
 #include "game/world/CeilingFanController.h"
 #include "game/world/ChairRocking.h"
@@ -31,8 +27,7 @@
 
 namespace {
 
-constexpr int kInteract = 8;
-constexpr int kObstacles = 9;
+using bench_support::kInteract;
 constexpr int kItems = 100;
 
 engine::Vec3 ringPlace(int i, int count, float from, float to) {
@@ -121,16 +116,7 @@ void item(engine::Context& ctx, engine::Vec3 at) {
 }
 
 void buildRoom(engine::Context& ctx, int props, engine::Object*& camera) {
-    auto& physics = ctx.system<engine::Physics>();
-    physics.setLayerName(kInteract, "Interact");
-    physics.setLayerName(kObstacles, "Obstacles");
-    engine::Object* player = ctx.create("Player");
-    player->setTag("Player");
-    camera = ctx.create("PlayerCamera", player);
-    camera->setTag("MainCamera");
-    camera->transform().setLocalPosition({0, 1, 0});
-    camera->add<engine::Camera>();
-
+    engine::Object* player = bench_support::makePlayer(ctx, camera);
     auto blades = std::make_shared<engine::AnimatorController>("Blades");
     engine::AnimState spin;
     spin.name = "Spin";
@@ -141,14 +127,7 @@ void buildRoom(engine::Context& ctx, int props, engine::Object*& camera) {
     for (int i = 0; i < props; ++i) prop(ctx, i, ringPlace(i, props, 2, 8) + engine::Vec3{0, 1.5f, 0}, camera, blades);
     for (int i = 0; i < kItems; ++i) item(ctx, ringPlace(i, kItems, 1.5f, 6));
 
-    engine::Object* canvas = &ctx.create("HUD")->add<engine::Canvas>()->object();
-    auto* hub = player->add<game::InteractionRaycast>();
-    hub->layerMaskInteract = 1u << kInteract;
-    hub->obstacleLayer = 1u << kObstacles;
-    engine::Object* button = ctx.create("ActionButton", canvas);
-    button->add<engine::Image>();
-    hub->doorButton = engine::Ref<engine::Button>(button->add<engine::Button>());
-    hub->objectNameText = engine::Ref<engine::Text>(ctx.create("Name", canvas)->add<engine::Text>());
+    bench_support::addHub(ctx, player);
 }
 
 void BM_PropsFrame(benchmark::State& state) {

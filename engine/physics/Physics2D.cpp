@@ -1,4 +1,5 @@
-// 2D drops on Box2D: one body per object that has a circle or a 2D body, rebuilt when the set changes.
+// 2D drops on Box2D: one body per object that has a circle or a 2D body; when the set changes only the bodies
+// of the objects that changed are made again.
 #include "engine/physics/Physics2D.h"
 
 #include <box2d/box2d.h>
@@ -138,28 +139,41 @@ void Physics::sync2D() {
             if (e.circles[i] && e.circles[i]->radius() != e.radii[i]) w.dirty = true;
     if (w.dirty) {
         w.dirty = false;
-        for (auto& [key, e] : w.entries) {
-            if (e.body) {
-                e.body->velocity_ = {e.b->GetLinearVelocity().x, e.b->GetLinearVelocity().y};
-                e.body->body_ = nullptr;
-            }
-            w.world.DestroyBody(e.b);
-        }
-        w.entries.clear();
+        // What the world should hold now, by object; entries that still match keep their Box2D body (and its
+        // motion and contacts), so that a drop made or gone rebuilds only its own body.
+        std::map<uint64_t, World2D::Entry> wanted;
         for (RigidBody2D* b : bodies2D_)
             if (b->isLive()) {
-                auto& e = w.entries[b->object().creationIndex()];
+                auto& e = wanted[b->object().creationIndex()];
                 e.object = &b->object();
                 e.body = b;
             }
         for (CircleCollider2D* c : circles2D_)
             if (c->isLive()) {
-                auto& e = w.entries[c->object().creationIndex()];
+                auto& e = wanted[c->object().creationIndex()];
                 e.object = &c->object();
                 e.circles.push_back(c);
                 e.radii.push_back(c->radius());
             }
-        for (auto& [key, e] : w.entries) {
+        for (auto it = w.entries.begin(); it != w.entries.end();) {
+            World2D::Entry& e = it->second;
+            auto match = wanted.find(it->first);
+            if (match != wanted.end() && match->second.object == e.object && match->second.body == e.body &&
+                match->second.circles == e.circles && match->second.radii == e.radii) {
+                match->second.b = e.b;
+                match->second.written = e.written;
+                ++it;
+                continue;
+            }
+            if (e.body) {
+                e.body->velocity_ = {e.b->GetLinearVelocity().x, e.b->GetLinearVelocity().y};
+                e.body->body_ = nullptr;
+            }
+            w.world.DestroyBody(e.b);
+            it = w.entries.erase(it);
+        }
+        for (auto& [key, e] : wanted) {
+            if (e.b) continue;
             b2BodyDef def;
             const Vec3 p = e.object->transform().position();
             def.position.Set(p.x, p.y);
@@ -180,6 +194,7 @@ void Physics::sync2D() {
                 e.b->CreateFixture(&fd);
             }
             if (e.body) e.body->body_ = e.b;
+            w.entries[key] = e;
         }
     }
     // Code moved an object: the world follows.

@@ -44,14 +44,21 @@ void Physics::collectMoved(const Object& root, const Object& o) {
             posesDue_.push_back(a);
         }
     };
+    // A live body or collider is always in its registry, which is sorted by creation index: a look-up there
+    // tells the physics components of a moved object apart from the rest without a cast for each of the rest.
+    auto registered = [](const auto& registry, const Component* comp) {
+        auto it = std::lower_bound(registry.begin(), registry.end(), comp->creationIndex(),
+                                   [](const auto* x, uint64_t index) { return x->creationIndex() < index; });
+        return it != registry.end() && static_cast<const Component*>(*it) == comp;
+    };
     for (const auto& comp : o.components()) {
-        if (!comp->isLive()) continue;
-        if (auto* body = dynamic_cast<RigidBody*>(comp.get())) {
-            due(w.find(body->creationIndex()));
+        if (comp->isBehaviour() || !comp->isLive()) continue;
+        if (registered(bodies_, comp.get())) {
+            due(w.find(comp->creationIndex()));
             continue;
         }
-        auto* c = dynamic_cast<Collider*>(comp.get());
-        if (!c) continue;
+        if (!registered(colliders_, comp.get())) continue;
+        auto* c = static_cast<Collider*>(comp.get());
         Actor* a = w.find(c->creationIndex());
         if (!a)
             if (RigidBody* body = c->attachedBody()) a = w.find(body->creationIndex());
