@@ -208,7 +208,7 @@ void buildAmmoBoxes(GameplayBuild& level, const Controls& c) {
 
 void buildTakedown(GameplayBuild& level, const Controls& c) {
     engine::Context& ctx = level.ctx;
-    engine::Object* killer = ctx.find(kKillerName);
+    engine::Object* killer = ctx.findWithTag(kKillerTag);
     if (!killer) return;
     ctx.registerTemplate(kDeathEffect, [](engine::Context& context) {
         engine::Object* o = context.create(kDeathEffect);
@@ -337,7 +337,7 @@ void buildArmoury(GameplayBuild& level) {
     const Controls c = controlsOf(level.ctx);
     buildGunBox(level, c);
     buildAmmoBoxes(level, c);
-    buildTakedown(level, c);
+    level.wire([&level, c] { buildTakedown(level, c); });
     buildPantryCupboard(level);
     buildStudyCupboard(level);
     buildVases(level);

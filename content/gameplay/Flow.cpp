@@ -1,6 +1,6 @@
 // The run of one game in the level: the difficulty handed to the killers, the intro, the days with their
 // title screen and the player's spawn animation, the three endings with their cameras and timelines, and the
-// end screen. Built last, so that it finds the player, the killer and the on-screen controls.
+// end screen. The player and his controls are built before it; the killer is wired in once every area is built.
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,7 +128,6 @@ std::shared_ptr<const engine::AnimatorController> playerMachine() {
 void buildFlow(GameplayBuild& level) {
     engine::Context& ctx = level.ctx;
     engine::Object* player = level.player;
-    engine::Object* killer = ctx.findWithTag("Killer");
     engine::Canvas* hud = findCanvas(ctx, controls::kHudCanvas);
     engine::Canvas* mainControls = findCanvas(ctx, controls::kMainControlsCanvas);
     const std::vector<engine::Ref<engine::Canvas>> controlCanvases{engine::Ref<engine::Canvas>(hud), engine::Ref<engine::Canvas>(mainControls)};
@@ -146,7 +145,6 @@ void buildFlow(GameplayBuild& level) {
     endScreen->theEndDeadText = engine::Ref<engine::Text>(label(endRoot, "TheEndDead", "You did not survive", {0.5f, 0.5f}, {0, 0}, {1200, 200}));
     endScreen->textAppearSound = engine::AudioClip::make("EndSting", 2.5f);
     endScreen->playerObject = player->ref();
-    if (killer) endScreen->killerObject = killer->ref();
     endScreen->canvasesToHide = controlCanvases;
 
     // The endings' texts, over their fade screens.
@@ -179,7 +177,6 @@ void buildFlow(GameplayBuild& level) {
     bikeEnding->canvasesToHide = controlCanvases;
     bikeEnding->endText = endingText("BikeEscapeText", "The engine caught. You rode away.");
     bikeEnding->playerObject = player->ref();
-    if (killer) bikeEnding->killerObject = killer->ref();
 
     // The last-day death: two endings, one drawn at random.
     const Vec3 start = level::kPlayerStart;
@@ -199,7 +196,6 @@ void buildFlow(GameplayBuild& level) {
     deathEnding->canvasesToHide = controlCanvases;
     deathEnding->endText = endingText("DeathEndingText", "The fifth night was the last.");
     deathEnding->playerObject = player->ref();
-    if (killer) deathEnding->killerObject = killer->ref();
 
     ctx.create("GameplayStarter")->add<game::GameplayStarter>();
 
@@ -253,6 +249,15 @@ void buildFlow(GameplayBuild& level) {
     days->playerAnimator = engine::Ref<engine::Animator>(machine);
     days->player = player->ref();
     days->dayTransitionSound = engine::AudioClip::make("DayBell", 3);
+
+    // What the end screen and the endings switch off with the player.
+    level.wire([&ctx, endScreen, bikeEnding, deathEnding] {
+        engine::Object* killer = ctx.findWithTag(kKillerTag);
+        if (!killer) return;
+        endScreen->killerObject = killer->ref();
+        bikeEnding->killerObject = killer->ref();
+        deathEnding->killerObject = killer->ref();
+    });
 }
 
 }  // namespace content

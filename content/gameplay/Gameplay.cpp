@@ -6,7 +6,9 @@
 
 namespace content {
 
-void buildGameplay(engine::Context& ctx) {
+void buildGameplay(engine::Context& ctx) { buildGameplayAreas(ctx, kGameplayAreas); }
+
+void buildGameplayAreas(engine::Context& ctx, std::span<const AreaBuilder> areas) {
     auto& physics = ctx.system<engine::Physics>();
     // Layer names are kept for the run: a second load finds them already named.
     for (auto [index, name] : {std::pair{level::kInteractLayer, level::kInteractLayerName},
@@ -19,28 +21,9 @@ void buildGameplay(engine::Context& ctx) {
     for (int layer : {level::kObstacleLayer, level::kInteractLayer, engine::kLayerIgnoreRaycast})
         physics.setLayerCollision(engine::kLayerIgnoreRaycast, layer, false);
 
-    GameplayBuild level{ctx, nullptr, nullptr, makeDoorMachine()};
-    buildGravity(level);
-    buildPlayer(level);
-    buildHouse(level);
-    buildGrounds(level);
-    buildFurniture(level);
-    buildAmbientProps(level);
-    buildItems(level);
-    buildHandRig(level);
-    buildNoises(level);
-    buildPuzzles(level);
-    buildKiller(level);
-    buildZones(level);
-    buildPushers(level);
-    // After the killer, whom the strike rides on, and before the flow, whose death ending looks for the
-    // death camera on the player's camera.
-    buildThreats(level);
-    buildScares(level);
-    buildArmoury(level);
-    buildFlow(level);
-    buildLadders(level);
-    buildPauseWindow(level);
+    GameplayBuild level{ctx, nullptr, nullptr, makeDoorMachine(), {}};
+    for (AreaBuilder build : areas) build(level);
+    for (const auto& step : level.wiring) step();
 }
 
 }  // namespace content

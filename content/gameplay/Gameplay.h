@@ -1,9 +1,13 @@
 #pragma once
 // The "Gameplay" level: the house, the grounds, the player with his on-screen controls and the key items,
 // built in code. LevelLayout.h holds its places; each area's builder lives in its own file.
+#include <array>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Context.h"
 
@@ -22,17 +26,30 @@ struct GameplayBuild {
     engine::Button* hideButton = nullptr;
     /// The one machine every shared door runs: "Close" (resting) and "Open".
     std::shared_ptr<const engine::AnimatorController> doorMachine;
+
+    /// Leaves a step that sets references to another area's objects (found by name, tag or type), run once
+    /// every area is built: so no reference depends on the order the areas are built in.
+    void wire(std::function<void()> step) { wiring.push_back(std::move(step)); }
+    /// The steps left by wire, in the order they were left.
+    std::vector<std::function<void()>> wiring;
 };
 
 /// Builds the whole level into the scene being loaded (a scene builder).
 void buildGameplay(engine::Context& ctx);
+
+using AreaBuilder = void (*)(GameplayBuild&);
+/// Builds the areas in this order into the scene, then runs the wiring steps they left. The gravity comes
+/// first, then the player (the others fit their controls to his camera and canvases), and the house and the
+/// grounds before what is fitted to their doors, bike and walls; the other areas may come in any order.
+void buildGameplayAreas(engine::Context& ctx, std::span<const AreaBuilder> areas);
 
 // The areas, in the order buildGameplay runs them.
 void buildPlayer(GameplayBuild& level);
 void buildHouse(GameplayBuild& level);
 void buildGrounds(GameplayBuild& level);
 void buildItems(GameplayBuild& level);
-/// The house's creaking floor boards and the impact noises of the carryable items (after the items).
+/// The house's creaking floor boards and the impact noises of the carryable items (fitted to the items once
+/// every area is built).
 void buildNoises(GameplayBuild& level);
 /// The escape door's blockers and the motorbike's repairs, ignition and fuel tank.
 void buildPuzzles(GameplayBuild& level);
@@ -40,8 +57,7 @@ void buildPuzzles(GameplayBuild& level);
 void buildKiller(GameplayBuild& level);
 inline constexpr const char* kKillerName = "Killer";
 inline constexpr const char* kKillerTag = "Killer";
-/// The flashlight, ambient sound and rain, the safe and hiding zones; after the areas that place the hide
-/// spots and the killer, as it wires the one to the other.
+/// The flashlight, ambient sound and rain, the safe and hiding zones, and the killer told of every hide spot.
 void buildZones(GameplayBuild& level);
 /// The garden shed's outside door and the drive's boom barrier.
 void buildFurniture(GameplayBuild& level);
@@ -55,32 +71,38 @@ void buildWardrobeDoors(GameplayBuild& level, engine::Object* spot, engine::Vec3
 /// The fan and its switch, the rocking chair, the clock, the tap's drip, the rustling box and the radio; after
 /// the player, whose camera the drops face.
 void buildAmbientProps(GameplayBuild& level);
-/// The hand's sway, bob, scale and wall clearance, and the markers over the key items; after the items.
+/// The hand's sway, bob, scale and wall clearance, and the markers over the key items (fitted to the items once
+/// every area is built).
 void buildHandRig(GameplayBuild& level);
-/// The player's and the killer's collision filters and pushers, a crate to push and the item repeller; after
-/// the killer.
+/// The player's and the killer's collision filters and pushers (fitted to the killer once every area is
+/// built), a crate to push and the item repeller.
 void buildPushers(GameplayBuild& level);
-/// The death camera, the killer's strike (on the killer, so after him) and the traps.
+/// The death camera, the killer's strike (fitted to the killer once every area is built) and the traps.
 void buildThreats(GameplayBuild& level);
 /// The level's gravity: built first, and created before every other component whatever the order.
 void buildGravity(GameplayBuild& level);
 /// The falling painting, the knocked-about bucket, the reach-trigger keys and chest, the player's reach, and
-/// the killer's head tracking and voice; after the player and the killer.
+/// the killer's head tracking and voice (fitted to the killer once every area is built).
 void buildScares(GameplayBuild& level);
 /// The revolver in its gun box, the ammunition boxes and the revolver's controls, the killer's takedown, and
-/// the breakables (content/gameplay/Armoury.cpp). After the player and the killer, whom it equips.
+/// the breakables (content/gameplay/Armoury.cpp); the takedown is fitted to the killer once every area is built.
 void buildArmoury(GameplayBuild& level);
-/// The game's run: difficulty, intro, days, endings and the end screen. Built last: it finds the others.
+/// The game's run: difficulty, intro, days, endings and the end screen.
 void buildFlow(GameplayBuild& level);
 /// The pause window and its on-screen button; last, as it hides the controls the other areas built.
 void buildPauseWindow(GameplayBuild& level);
 
 /// The barn's ladder up the hay loft and the metal ladder down the ravine, with their cancel button and fade;
-/// after the flow, which gives the player his animation.
+/// they take the player's machine, which the flow gives him, once every area is built.
 void buildLadders(GameplayBuild& level);
 /// The climbs of both ladders, added to the player's machine: each carries the player from the foot of its
 /// ladder to the top ("ClimbUp", "TClimbUp") or back ("ClimbDown", "TClimbDown") by its root track.
 void addClimbStates(engine::AnimatorController& machine);
+
+inline constexpr std::array<AreaBuilder, 19> kGameplayAreas{
+    buildGravity, buildPlayer, buildHouse,   buildGrounds, buildFurniture, buildAmbientProps, buildItems, buildHandRig, buildNoises,
+    buildPuzzles, buildKiller, buildZones,   buildPushers, buildThreats,   buildScares,       buildArmoury, buildFlow,  buildLadders,
+    buildPauseWindow};
 
 /// The machine of the shared doors: "Close" (the resting state, swinging shut) and "Open", 1 s each, whose
 /// clips call the door's sound operations at their start.

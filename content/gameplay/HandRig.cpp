@@ -46,19 +46,22 @@ void buildHandRig(GameplayBuild& level) {
         hand->add<game::HeldObjectScaler>();
     }
 
-    const auto* spawn = ctx.findFirst<game::SpawnManager>();
-    if (!spawn) return;
-    for (const engine::Ref<engine::Object>& ref : spawn->items) {
-        engine::Object* item = ref.get();
-        if (!item) continue;
-        engine::Object* mark = ctx.create("Highlight", item);
-        mark->transform().setLocalPosition(kMarkerAbove);
-        mark->transform().setLocalScale(kMarkerScale);
-        auto* sprite = mark->add<engine::SpriteRenderer>("ItemMarker");
-        sprite->setColour(kMarkerColour);
-        sprite->setSortingOrder(5);
-        mark->add<game::HighlightController>()->spriteRenderer = engine::Ref<engine::SpriteRenderer>(sprite);
-    }
+    // The markers are fitted to the items once every area is built.
+    level.wire([&ctx] {
+        const auto* spawn = ctx.findFirst<game::SpawnManager>();
+        if (!spawn) return;
+        for (const engine::Ref<engine::Object>& ref : spawn->items) {
+            engine::Object* item = ref.get();
+            if (!item) continue;
+            engine::Object* mark = ctx.create("Highlight", item);
+            mark->transform().setLocalPosition(kMarkerAbove);
+            mark->transform().setLocalScale(kMarkerScale);
+            auto* sprite = mark->add<engine::SpriteRenderer>("ItemMarker");
+            sprite->setColour(kMarkerColour);
+            sprite->setSortingOrder(5);
+            mark->add<game::HighlightController>()->spriteRenderer = engine::Ref<engine::SpriteRenderer>(sprite);
+        }
+    });
 }
 
 }  // namespace content

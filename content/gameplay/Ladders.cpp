@@ -61,7 +61,6 @@ engine::AnimState climbState(const char* name, float rise, float seconds, bool u
 }
 
 struct LadderShared {
-    engine::Animator* machine = nullptr;
     engine::Object* camera = nullptr;
     game::CameraLookMobile* look = nullptr;
     game::PlayerMovement* body = nullptr;
@@ -74,7 +73,6 @@ LadderShared sharedParts(GameplayBuild& level) {
     engine::Context& ctx = level.ctx;
     LadderShared s;
     engine::Object* player = level.player;
-    s.machine = player->get<engine::Animator>();
     s.camera = ctx.find(controls::kCameraName);
     s.look = player->get<game::CameraLookMobile>();
     s.body = player->get<game::PlayerMovement>();
@@ -108,7 +106,6 @@ void barnLadder(GameplayBuild& level, const LadderShared& s, engine::AudioSource
     engine::Object* rails = greybox::box(level.ctx, "BarnLadder", {kHayLoftX0 - kRailDepth / 2, kBarnFloorY + height / 2, kBarnLadderZ},
                                          {kRailDepth, height, kRungWidth}, greybox::kFurniture, kInteractLayer, game::Ladder::kTag);
     auto* ladder = rails->add<game::Ladder>();
-    ladder->playerAnimator = engine::Ref<engine::Animator>(s.machine);
     ladder->playerTransform = level.player->ref();
     if (s.camera) ladder->cameraTransform = s.camera->ref();
     ladder->cameraLookScript = engine::Ref<game::CameraLookMobile>(s.look);
@@ -130,8 +127,7 @@ void ravineLadder(GameplayBuild& level, const LadderShared& s, engine::AudioSour
     auto end = [&](const std::string& name, const char* tag, float y0, float y1) {
         engine::Object* o = greybox::box(ctx, name, {x, (y0 + y1) / 2, z}, {kRailDepth, y1 - y0, kRungWidth}, greybox::kMetal, kInteractLayer, tag);
         auto* ladder = o->add<game::MetalLadder>();
-        ladder->playerAnimator = engine::Ref<engine::Animator>(s.machine);
-        ladder->playerTransform = level.player->ref();
+            ladder->playerTransform = level.player->ref();
         if (s.camera) ladder->cameraTransform = s.camera->ref();
         ladder->cameraLookScript = engine::Ref<game::CameraLookMobile>(s.look);
         ladder->audioSource = engine::Ref<engine::AudioSource>(sound);
@@ -168,6 +164,12 @@ void buildLadders(GameplayBuild& level) {
     engine::AudioSource* sound = climbSource(level.player);
     barnLadder(level, shared, sound);
     ravineLadder(level, shared, sound);
+    // The player's machine comes with the flow's spawn animation.
+    level.wire([&level] {
+        const engine::Ref<engine::Animator> machine(level.player->get<engine::Animator>());
+        for (game::Ladder* ladder : level.ctx.findAll<game::Ladder>(true)) ladder->playerAnimator = machine;
+        for (game::MetalLadder* ladder : level.ctx.findAll<game::MetalLadder>(true)) ladder->playerAnimator = machine;
+    });
 }
 
 }  // namespace content

@@ -56,7 +56,8 @@ void impactNoises(GameplayBuild& level) {
 
 void buildNoises(GameplayBuild& level) {
     creakingBoards(level);
-    impactNoises(level);
+    // Fitted to the items, once every area is built.
+    level.wire([&level] { impactNoises(level); });
 }
 
 }  // namespace content

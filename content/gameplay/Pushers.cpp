@@ -24,7 +24,9 @@ void buildPushers(GameplayBuild& level) {
         player->add<game::PlayerPush>();
         player->add<game::PushRigidbodies>();
     }
-    if (engine::Object* killer = ctx.find(kKillerName)) killer->add<game::IgnorePickableCollision>();
+    level.wire([&ctx] {
+        if (engine::Object* killer = ctx.findWithTag(kKillerTag)) killer->add<game::IgnorePickableCollision>();
+    });
 
     // A light cardboard box: the player's push of a few newtons beats its friction.
     engine::Object* crate = greybox::box(ctx, kPushCrateName, kPushCrate + Vec3{0, kPushCrateSize.y / 2, 0}, kPushCrateSize,

@@ -148,7 +148,9 @@ void escapeDoor(GameplayBuild& level) {
     escape->block03List.push_back(engine::Ref<game::Block03>(handle));
     for (game::Block04* bolt : bolts) escape->block04List.push_back(engine::Ref<game::Block04>(bolt));
     escape->playerObject = playerObject(level)->ref();
-    if (engine::Object* killer = ctx.findWithTag("Killer")) escape->killerObject = killer->ref();
+    level.wire([&ctx, escape] {
+        if (engine::Object* killer = ctx.findWithTag(kKillerTag)) escape->killerObject = killer->ref();
+    });
 }
 
 // ---- the motorbike ----

@@ -190,7 +190,7 @@ void buildKeys(GameplayBuild& level, engine::Object* canvas) {
 
 void buildKillerHeadAndVoice(GameplayBuild& level) {
     engine::Context& ctx = level.ctx;
-    engine::Object* killer = ctx.find(kKillerName);
+    engine::Object* killer = ctx.findWithTag(kKillerTag);
     if (!killer) return;
     engine::Object* head = nullptr;
     for (engine::Object* o : ctx.objects())
@@ -240,7 +240,7 @@ void buildScares(GameplayBuild& level) {
         reach->transform().setLocalPosition({0, 1.0f, 0.4f});
         reach->add<engine::SphereCollider>(Vec3::zero(), 0.6f)->setTrigger(true);
     }
-    buildKillerHeadAndVoice(level);
+    level.wire([&level] { buildKillerHeadAndVoice(level); });
 }
 
 }  // namespace content

@@ -156,7 +156,7 @@ void pit(GameplayBuild& level, engine::Object* threatsRoot) {
 void buildThreats(GameplayBuild& level) {
     engine::Object* root = level.ctx.create("Threats");
     deathCamera(level);
-    killerStrike(level);
+    level.wire([&level] { killerStrike(level); });
     guillotine(level, root);
     pit(level, root);
 }

@@ -126,8 +126,10 @@ void buildZones(GameplayBuild& level) {
     rain(ctx, root);
     shelter(level, root);
     // The killer hears of every hide spot's entries and exits; no spot searches for him itself.
-    if (game::ChaseAI* killer = ctx.findFirst<game::ChaseAI>(true))
-        for (game::HideSpot* spot : ctx.findAll<game::HideSpot>(true)) spot->killerAI = killer->refAs<game::ChaseAI>();
+    level.wire([&ctx] {
+        if (game::ChaseAI* killer = ctx.findFirst<game::ChaseAI>(true))
+            for (game::HideSpot* spot : ctx.findAll<game::HideSpot>(true)) spot->killerAI = killer->refAs<game::ChaseAI>();
+    });
 }
 
 }  // namespace content

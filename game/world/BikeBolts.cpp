@@ -4,9 +4,9 @@
 #include "engine/core/Context.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
-#include "game/common/ItemMatch.h"
-#include "game/common/PuzzleSupport.h"
 #include "game/player/InteractionRaycast.h"
+#include "game/world/ItemMatch.h"
+#include "game/world/PuzzleSupport.h"
 
 namespace game {
 

@@ -4,14 +4,14 @@
 #include "engine/core/Context.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "game/common/ItemMatch.h"
-#include "game/common/PuzzleSupport.h"
 #include "game/flow/CutsceneBikeEscape.h"
 #include "game/player/InteractionRaycast.h"
 #include "game/world/AirFilterZone.h"
 #include "game/world/BatteryZone.h"
 #include "game/world/BikeBolts.h"
 #include "game/world/FuelCan.h"
+#include "game/world/ItemMatch.h"
+#include "game/world/PuzzleSupport.h"
 
 namespace game {
 

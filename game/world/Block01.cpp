@@ -3,8 +3,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Context.h"
 #include "engine/physics/RigidBody.h"
-#include "game/common/ItemMatch.h"
-#include "game/common/PuzzleSupport.h"
+#include "game/world/ItemMatch.h"
+#include "game/world/PuzzleSupport.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
-#include "game/common/ItemMatch.h"
 #include "game/world/DoorOpenTransform.h"
+#include "game/world/ItemMatch.h"
 
 namespace game {
 

@@ -3,13 +3,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Context.h"
-#include "game/common/ItemMatch.h"
 #include "game/flow/EscapeCutsceneManager.h"
 #include "game/player/InteractionRaycast.h"
 #include "game/world/Block01.h"
 #include "game/world/Block02.h"
 #include "game/world/Block03.h"
 #include "game/world/Block04.h"
+#include "game/world/ItemMatch.h"
 
 namespace game {
 

@@ -7,10 +7,10 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/PointerReceiver.h"
 #include "engine/ui/UIRect.h"
-#include "game/common/ItemMatch.h"
-#include "game/common/PuzzleSupport.h"
 #include "game/player/InteractionRaycast.h"
 #include "game/player/PlayerMovement.h"
+#include "game/world/ItemMatch.h"
+#include "game/world/PuzzleSupport.h"
 
 namespace game {
 

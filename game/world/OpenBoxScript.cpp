@@ -5,8 +5,8 @@
 #include "engine/core/Context.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "game/common/ItemMatch.h"
 #include "game/common/SceneObjects.h"
+#include "game/world/ItemMatch.h"
 #include "game/world/PickKey.h"
 
 namespace game {

@@ -3,9 +3,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Context.h"
-#include "game/common/ItemMatch.h"
-#include "game/common/PuzzleSupport.h"
 #include "game/player/InteractionRaycast.h"
+#include "game/world/ItemMatch.h"
+#include "game/world/PuzzleSupport.h"
 
 namespace game {
 

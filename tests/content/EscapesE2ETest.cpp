@@ -2,15 +2,19 @@
 // object with the action button, up to the moment its ending starts.
 #include <gtest/gtest.h>
 
+#include "content/gameplay/Gameplay.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/ui/Text.h"
 #include "game/flow/CutsceneBikeEscape.h"
 #include "game/flow/EscapeCutsceneManager.h"
+#include "game/killer/ChaseAI.h"
 #include "game/world/BikeBolts.h"
 #include "game/world/Block04.h"
 #include "game/world/Door.h"
 #include "game/world/EscapeDoor.h"
 #include "game/world/FuelCan.h"
+#include "game/world/SpawnManager.h"
 #include "tests/content/GameplayFixture.h"
 
 namespace {
@@ -35,10 +39,39 @@ void outdoors(int slot, int firstItem) {
 
 class EscapeRun {
 public:
-    explicit EscapeRun(int slot) : g(slot) {
+    /// goal: where the road ends; firstItem: the first of its five items in the layout.
+    EscapeRun(int slot, Vec3 goal, int firstItem) : g(slot) {
         g.load();
-        // These runs are about the puzzles: the killer is kept out of them (his own checks hunt the player).
-        if (engine::Object* killer = g.ctx().findWithTag("Killer")) killer->setActive(false);
+        // These runs are about the puzzles, so the killer is kept away by distance (his own checks hunt the
+        // player): he stands in the place of the grounds farthest from the road's items and its end, and does
+        // not come to the puzzles' noises. He stays in the level, so what the endings switch off is what the
+        // player would see.
+        killer = g.ctx().findWithTag(content::kKillerTag);
+        ai = killer ? killer->get<game::ChaseAI>() : nullptr;
+        if (!ai) return;
+        std::vector<Vec3> road{goal, level::kPlayerStart};
+        const auto* spawn = g.ctx().findFirst<game::SpawnManager>();
+        for (int i = firstItem; i < firstItem + 5; ++i)
+            if (engine::Object* item = spawn->items[static_cast<size_t>(i)].get()) road.push_back(item->transform().position());
+        float farthest = 0;
+        Vec3 post;
+        for (const level::Room& room : level::kRooms) {
+            float nearest = 1e9f;
+            for (Vec3 p : road) nearest = std::min(nearest, Vec3::distance(room.centre(), p));
+            if (nearest > farthest) farthest = nearest, post = room.centre();
+        }
+        EXPECT_GT(farthest, 20.0f) << "the killer's post is far from the road";
+        ai->patrolWhenIdle = false;
+        ai->canInvestigateSounds = false;
+        ai->StopAllActivities();
+        killer->get<engine::NavMeshAgent>()->warp(post);
+    }
+
+    /// The killer still in the level, switched on and never having come after the player.
+    void expectKillerAwayAndOn() {
+        ASSERT_NE(ai, nullptr);
+        EXPECT_TRUE(killer->activeInHierarchy());
+        EXPECT_FALSE(ai->IsChasing());
     }
 
     /// Walks by the stick to a point on the floor; into or out of the barn straight through its doorway, by
@@ -96,12 +129,14 @@ public:
     }
 
     GameplayFixture g;
+    engine::Object* killer = nullptr;
+    game::ChaseAI* ai = nullptr;
 };
 
 }  // namespace
 
 TEST(EscapesE2E, TheEscapeDoorOpensOnceItsBlockersAreClearedAndTheDoorEndingStarts) {
-    EscapeRun run(kDoorRoadSlot);
+    EscapeRun run(kDoorRoadSlot, level::kEscapeDoor, 0);
     GameplayFixture& g = run.g;
     outdoors(kDoorRoadSlot, 0);
     auto* door = g.ctx().find("EscapeDoor")->get<game::EscapeDoor>();
@@ -133,13 +168,17 @@ TEST(EscapesE2E, TheEscapeDoorOpensOnceItsBlockersAreClearedAndTheDoorEndingStar
 
     ASSERT_NO_FATAL_FAILURE(run.fetch("Escape Key"));
     ASSERT_NO_FATAL_FAILURE(run.walk(beforeDoor));
+    ASSERT_NO_FATAL_FAILURE(run.expectKillerAwayAndOn());
+    engine::Object& player = g.player();
     ASSERT_NO_FATAL_FAILURE(run.use("EscapeDoor"));
     EXPECT_TRUE(door->IsOpen());
     EXPECT_TRUE(ending->IsPlayingCutscene()) << "the door-escape ending has started";
+    EXPECT_FALSE(player.activeInHierarchy());
+    EXPECT_FALSE(run.killer->activeInHierarchy()) << "the door switches the killer off with the player";
 }
 
 TEST(EscapesE2E, TheRepairedBikeStartsWithItsKeyAndTheBikeEndingStarts) {
-    EscapeRun run(kBikeRoadSlot);
+    EscapeRun run(kBikeRoadSlot, level::kBike, 5);
     GameplayFixture& g = run.g;
     auto* ending = game::CutsceneBikeEscape::Instance(g.ctx());
     ASSERT_NE(ending, nullptr);
@@ -185,6 +224,9 @@ TEST(EscapesE2E, TheRepairedBikeStartsWithItsKeyAndTheBikeEndingStarts) {
 
     ASSERT_NO_FATAL_FAILURE(run.fetch("Bike Key"));
     ASSERT_NO_FATAL_FAILURE(run.walk(beside));
+    ASSERT_NO_FATAL_FAILURE(run.expectKillerAwayAndOn());
     ASSERT_NO_FATAL_FAILURE(run.use("Ignition"));
     EXPECT_TRUE(ending->IsPlayingCutscene()) << "the bike-escape ending has started";
+    g.f.steps(5, kFrame);
+    EXPECT_FALSE(run.killer->activeInHierarchy()) << "the bike ending switches the killer off with the player";
 }

@@ -1,4 +1,4 @@
-#include "game/common/ItemMatch.h"
+#include "game/world/ItemMatch.h"
 
 #include "game/world/InteractableItem.h"
 #include "game/world/KeyItem.h"

@@ -1,4 +1,4 @@
-#include "game/common/PuzzleSupport.h"
+#include "game/world/PuzzleSupport.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Context.h"

@@ -1,8 +1,8 @@
 // The item match rules on real objects: exact, case-sensitive, and no held item never matches.
 #include <gtest/gtest.h>
 
-#include "game/common/ItemMatch.h"
 #include "game/world/InteractableItem.h"
+#include "game/world/ItemMatch.h"
 #include "game/world/KeyItem.h"
 #include "tests/support/Fixture.h"
 
