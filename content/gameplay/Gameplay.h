@@ -57,6 +57,8 @@ void buildPuzzles(GameplayBuild& level);
 void buildKiller(GameplayBuild& level);
 inline constexpr const char* kKillerName = "Killer";
 inline constexpr const char* kKillerTag = "Killer";
+/// The equipped skin on every drawn part of the killer's figure, fitted once every area is built.
+void buildKillerSkin(GameplayBuild& level);
 /// The flashlight, ambient sound and rain, the safe and hiding zones, and the killer told of every hide spot.
 void buildZones(GameplayBuild& level);
 /// The garden shed's outside door and the drive's boom barrier.
@@ -99,10 +101,10 @@ void buildLadders(GameplayBuild& level);
 /// ladder to the top ("ClimbUp", "TClimbUp") or back ("ClimbDown", "TClimbDown") by its root track.
 void addClimbStates(engine::AnimatorController& machine);
 
-inline constexpr std::array<AreaBuilder, 19> kGameplayAreas{
+inline constexpr std::array<AreaBuilder, 20> kGameplayAreas{
     buildGravity, buildPlayer, buildHouse,   buildGrounds, buildFurniture, buildAmbientProps, buildItems, buildHandRig, buildNoises,
     buildPuzzles, buildKiller, buildZones,   buildPushers, buildThreats,   buildScares,       buildArmoury, buildFlow,  buildLadders,
-    buildPauseWindow};
+    buildPauseWindow, buildKillerSkin};
 
 /// The machine of the shared doors: "Close" (the resting state, swinging shut) and "Open", 1 s each, whose
 /// clips call the door's sound operations at their start.
