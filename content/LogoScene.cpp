@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/flow/DifficultyManager.h"
+#include "game/frontend/FPSLimiter.h"
 #include "game/frontend/LogoToMenu.h"
 
 namespace content {
@@ -11,6 +12,8 @@ namespace content {
 void buildLogoScene(engine::Context& ctx) {
     // The run's difficulty holder: the first scene that holds one keeps it for the whole run.
     ctx.create("DifficultyManager")->add<game::DifficultyManager>();
+    // The run's frame pacing: no vertical sync, at most 60 frames a second.
+    ctx.create("FrameRate")->add<game::FPSLimiter>();
     engine::Object* cameraObject = ctx.create("LogoCamera");
     cameraObject->setTag("MainCamera");
     auto* camera = cameraObject->add<engine::Camera>();

@@ -1,6 +1,6 @@
 // The pause window of the level: its on-screen button on the always-on layer of the controls, and the window
-// over everything else with Resume, Main menu and Quit. Built after every area, so that it finds the
-// controls it hides while the game is paused.
+// over everything else with the look-sensitivity slider, Resume, Main menu and Quit. Built after every area,
+// so that it finds the controls it hides while the game is paused.
 #include "content/gameplay/Gameplay.h"
 #include "content/gameplay/PauseWindow.h"
 #include "content/gameplay/PlayerControls.h"
@@ -10,6 +10,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/frontend/PauseMenuController.h"
 #include "game/frontend/QuitButton.h"
 
@@ -49,10 +51,6 @@ void buildPauseWindow(GameplayBuild& level) {
     engine::Image* window = panel(root, pause::kPauseWindow, {0.5f, 0.5f}, {0, 0}, {900, 760}, kWindowColour);
     engine::Object* windowObject = &window->object();
     text(windowObject, "PauseTitle", "Paused", {0.5f, 0.5f}, {0, 300}, {700, 90});
-    // Where the look-sensitivity slider and its caption go.
-    engine::Image* place = panel(windowObject, "PauseSettings", {0.5f, 0.5f}, {0, 170}, {760, 110}, {0.18f, 0.14f, 0.13f, 1});
-    place->setTouchTarget(false);
-    text(&place->object(), "PauseSettingsLabel", "Look sensitivity", {0.5f, 0.5f}, {0, 0}, {700, 80});
     engine::Button* quit = labelledButton(windowObject, pause::kQuitButton, "Quit game", {0.5f, 0.5f}, {0, -280}, kButtonSize, kButtonColour);
     quit->object().add<game::QuitButton>();
     addPausedClick(quit, click);
@@ -61,6 +59,9 @@ void buildPauseWindow(GameplayBuild& level) {
     addPausedClick(resume, click);
     engine::Button* toMenu = labelledButton(root, pause::kMainMenuButton, "Main menu", {0.5f, 0.5f}, {0, -130}, kButtonSize, kButtonColour);
     addPausedClick(toMenu, click);
+    // So are the look-sensitivity slider and its caption.
+    engine::Slider* look = sensitivitySlider(root, pause::kSensitivitySlider, {0.5f, 0.5f}, {-60, 160});
+    engine::Text* lookLabel = text(root, pause::kSensitivityLabel, "Look sensitivity", {0.5f, 0.5f}, {0, 235}, {700, 70});
 
     auto* pause = ctx.create("PauseMenu")->add<game::PauseMenuController>();
     pause->pauseWindow = windowObject->ref();
@@ -68,6 +69,8 @@ void buildPauseWindow(GameplayBuild& level) {
     pause->closeButton = engine::Ref<engine::Button>(resume);
     pause->mainMenuButton = engine::Ref<engine::Button>(toMenu);
     pause->backgroundOverlay = engine::Ref<engine::Image>(overlay);
+    pause->sensitivitySlider = look->object().ref();
+    pause->sensitivityLabel = lookLabel->object().ref();
     for (const char* name : {controls::kHudCanvas, controls::kMainControlsCanvas})
         if (engine::Object* controlsLayer = ctx.find(name)) pause->gameplayUIElements.push_back(controlsLayer->ref());
 }

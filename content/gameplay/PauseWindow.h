@@ -9,5 +9,7 @@ inline constexpr const char* kPauseWindow = "PauseWindow";
 inline constexpr const char* kResumeButton = "ResumeButton";
 inline constexpr const char* kMainMenuButton = "PauseMainMenuButton";
 inline constexpr const char* kQuitButton = "PauseQuitButton";
+inline constexpr const char* kSensitivitySlider = "PauseSensitivitySlider";
+inline constexpr const char* kSensitivityLabel = "PauseSensitivityLabel";
 
 }  // namespace content::pause

@@ -20,9 +20,11 @@ void addClickSound(engine::Button* button, const engine::AudioClipRef& clip) {
 void buildMainMenuScene(engine::Context& ctx) {
     // The run's difficulty holder: the first scene that holds one keeps it for the whole run.
     ctx.create("DifficultyManager")->add<game::DifficultyManager>();
-    menu::MenuBuild build{ctx, nullptr, {}, nullptr, nullptr, engine::AudioClip::make("ButtonClick", 0.15f)};
+    menu::MenuBuild build{ctx};
+    build.clickSound = engine::AudioClip::make("ButtonClick", 0.15f);
     menu::buildMenuBackdrop(build);
     menu::buildMenuButtons(build);
+    menu::buildSkinRoom(build);
     menu::buildDifficultyWindow(build);
     menu::buildOptionsWindow(build);
 }

@@ -1,4 +1,4 @@
-// The menu buttons (Play, Options, Quit, the privacy policy and the trailer), the press-any-key prompt that
+// The menu buttons (Play, Options, Skins, Quit, the privacy policy and the trailer), the press-any-key prompt that
 // reveals them on the first visit of a run, and the fade from black over the whole menu.
 #include "content/menu/MainMenu.h"
 #include "content/menu/MenuInterface.h"
@@ -32,13 +32,14 @@ void buildMenuButtons(MenuBuild& menu) {
     menu.playButton = labelledButton(root, kPlayButton, "Play", {0.5f, 0.5f}, {0, 40}, kMenuButtonSize, kButtonColour);
     menu.playButton->object().add<game::PulseButton>();
     menu.optionsButton = labelledButton(root, kOptionsButton, "Options", {0.5f, 0.5f}, {0, -100}, kMenuButtonSize, kButtonColour);
-    engine::Button* quit = labelledButton(root, kQuitButton, "Quit", {0.5f, 0.5f}, {0, -240}, kMenuButtonSize, kButtonColour);
+    menu.skinsButton = labelledButton(root, kSkinsButton, "Skins", {0.5f, 0.5f}, {0, -240}, kMenuButtonSize, kButtonColour);
+    engine::Button* quit = labelledButton(root, kQuitButton, "Quit", {0.5f, 0.5f}, {0, -380}, kMenuButtonSize, kButtonColour);
     quit->object().add<game::QuitButton>();
     engine::Button* privacy = labelledButton(root, kPrivacyButton, "Privacy policy", {0, 0}, {230, 80}, kLinkButtonSize, kSmallButtonColour);
     privacy->addBoundHandler(privacy->object().add<game::PrivacyPolicyButton>()->ref(), "OpenPrivacyPolicy");
     engine::Button* trailer = labelledButton(root, kTrailerButton, "Trailer", {1, 0}, {-230, 80}, kLinkButtonSize, kSmallButtonColour);
     trailer->addBoundHandler(trailer->object().add<game::OpenTrailer>()->ref(), "OpenTrailerVideo");
-    for (engine::Button* b : {menu.playButton, menu.optionsButton, quit, privacy, trailer}) {
+    for (engine::Button* b : {menu.playButton, menu.optionsButton, menu.skinsButton, quit, privacy, trailer}) {
         addClickSound(b, menu.clickSound);
         menu.menuButtons.push_back(b->object().ref());
     }

@@ -5,8 +5,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UIRect.h"
+#include "game/frontend/SensitivitySlider.h"
 
 namespace content::menu {
 
@@ -66,6 +69,35 @@ engine::Button* labelledButton(engine::Object* parent, const std::string& name, 
     auto* button = o->add<engine::Button>();
     text(o, name + "Label", words, {0.5f, 0.5f}, {0, 0}, size);
     return button;
+}
+
+engine::Slider* slider(engine::Object* parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 offset, engine::Vec2 size) {
+    engine::Object* o = element(parent, name, anchor, offset, size);
+    o->add<engine::Image>()->setColour({0.08f, 0.06f, 0.06f, 1});
+    auto* fill = element(o, name + "Fill", {0.5f, 0.5f}, {0, 0}, size)->add<engine::Image>();
+    fill->setColour({0.85f, 0.78f, 0.7f, 1});
+    fill->setTouchTarget(false);
+    auto* bar = o->add<engine::Slider>();
+    bar->setFillImage(engine::Ref<engine::Image>(fill));
+    return bar;
+}
+
+engine::Toggle* checkBox(engine::Object* parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 offset, float side) {
+    engine::Object* o = element(parent, name, anchor, offset, {side, side});
+    o->add<engine::Image>()->setColour({0.3f, 0.27f, 0.26f, 1});
+    auto* mark = element(o, name + "Check", {0.5f, 0.5f}, {0, 0}, {side * 0.6f, side * 0.6f})->add<engine::Image>();
+    mark->setTouchTarget(false);
+    auto* toggle = o->add<engine::Toggle>();
+    toggle->setCheckMark(mark);
+    return toggle;
+}
+
+engine::Slider* sensitivitySlider(engine::Object* parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 offset) {
+    engine::Slider* bar = slider(parent, name, anchor, offset, {620, 50});
+    auto* look = bar->object().add<game::SensitivitySlider>();
+    look->sensitivitySlider = engine::Ref<engine::Slider>(bar);
+    look->valueText = engine::Ref<engine::Text>(text(&bar->object(), name + "Value", "", {1, 0.5f}, {100, 0}, {160, 70}));
+    return bar;
 }
 
 }  // namespace content::menu

@@ -11,6 +11,20 @@ inline constexpr const char* kOptionsButton = "OptionsButton";
 inline constexpr const char* kQuitButton = "QuitButton";
 inline constexpr const char* kPrivacyButton = "PrivacyPolicyButton";
 inline constexpr const char* kTrailerButton = "TrailerButton";
+// The backdrop and the skin room.
+inline constexpr const char* kMenuFan = "MenuFan";
+inline constexpr const char* kMenuLookTarget = "MenuLookTarget";
+inline constexpr const char* kSkinsButton = "SkinsButton";
+inline constexpr const char* kSkinRoomCanvas = "SkinRoomCanvas";
+inline constexpr const char* kSkinPreview = "SkinPreviewKiller";
+inline constexpr const char* kPreviousSkinButton = "PreviousSkinButton";
+inline constexpr const char* kNextSkinButton = "NextSkinButton";
+inline constexpr const char* kEquipSkinButton = "EquipSkinButton";
+inline constexpr const char* kSkinName = "SkinName";
+inline constexpr const char* kSkinEquipped = "SkinEquipped";
+inline constexpr const char* kSkinOwned = "SkinOwned";
+inline constexpr const char* kSkinRoomBackButton = "SkinRoomBackButton";
+inline constexpr const char* kTransitionCover = "CameraTransitionCover";
 // The difficulty window.
 inline constexpr const char* kDifficultyWindow = "DifficultyWindow";
 inline constexpr const char* kDifficultyOverlay = "DifficultyOverlay";
@@ -27,5 +41,12 @@ inline constexpr const char* kCloseOptionsButton = "CloseOptionsButton";
 inline constexpr const char* kControlsTab = "ControlsTab";
 inline constexpr const char* kGraphicsTab = "GraphicsTab";
 inline constexpr const char* kAudioTab = "AudioTab";
+inline constexpr const char* kOptionsSensitivity = "OptionsSensitivitySlider";
+inline constexpr const char* kOptionsSensitivityLabel = "OptionsSensitivityLabel";
+inline constexpr const char* kHighQualityToggle = "HighQualityToggle";
+inline constexpr const char* kMediumQualityToggle = "MediumQualityToggle";
+inline constexpr const char* kLowQualityToggle = "LowQualityToggle";
+inline constexpr const char* kMusicToggle = "MusicToggle";
+inline constexpr const char* kVolumeSlider = "VolumeSlider";
 
 }  // namespace content::menu

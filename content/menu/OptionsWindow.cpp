@@ -1,10 +1,15 @@
-// The options window: its three tabs over the window's content, and its close button.
+// The options window: its three tabs over their contents (the look sensitivity; the three graphics quality
+// levels; the menu music and the master volume), and its close button.
 #include "content/menu/MainMenu.h"
 #include "content/menu/MenuInterface.h"
 #include "content/menu/MenuNames.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "game/frontend/MenuMusic.h"
 #include "game/frontend/OptionsMenuController.h"
 
 namespace content::menu {
@@ -24,17 +29,41 @@ void buildOptionsWindow(MenuBuild& menu) {
     engine::Image* window = panel(root, kOptionsWindow, {0.5f, 0.5f}, {0, 0}, {1100, 700}, kWindowColour);
     engine::Object* windowObject = &window->object();
     text(windowObject, "OptionsTitle", "Options", {0.5f, 0.5f}, {0, 280}, {900, 90});
-    // Where the tabs' settings go: look sensitivity, graphics quality, music and volume.
-    engine::Image* content = panel(windowObject, "OptionsContent", {0.5f, 0.5f}, {0, -90}, {980, 380}, {0.18f, 0.14f, 0.13f, 1});
-    content->setTouchTarget(false);
-    text(&content->object(), "OptionsContentLabel", "Look sensitivity  -  Graphics quality  -  Music and volume", {0.5f, 0.5f},
-         {0, 0}, {940, 90});
+    // The contents: each a set of the window's children that its tab shows.
+    engine::Slider* look = sensitivitySlider(windowObject, kOptionsSensitivity, {0.5f, 0.5f}, {-60, -110});
+    engine::Text* lookLabel = text(windowObject, kOptionsSensitivityLabel, "Look sensitivity", {0.5f, 0.5f}, {0, -10}, {800, 80});
+    const char* qualityNames[3] = {kHighQualityToggle, kMediumQualityToggle, kLowQualityToggle};
+    const char* qualityWords[3] = {"High", "Medium", "Low"};
+    engine::Toggle* quality[3];
+    engine::Text* qualityLabels[3];
+    for (int i = 0; i < 3; ++i) {
+        const float y = -10.0f - 100 * i;
+        quality[i] = checkBox(windowObject, qualityNames[i], {0.5f, 0.5f}, {-160, y}, 70);
+        qualityLabels[i] = text(windowObject, std::string(qualityNames[i]) + "Label", qualityWords[i], {0.5f, 0.5f}, {60, y}, {320, 70});
+    }
+    engine::Toggle* music = checkBox(windowObject, kMusicToggle, {0.5f, 0.5f}, {200, -20}, 70);
+    engine::Text* musicCaption = text(windowObject, "MusicCaption", "Music", {0.5f, 0.5f}, {-120, -20}, {400, 70});
+    engine::Slider* volume = slider(windowObject, kVolumeSlider, {0.5f, 0.5f}, {60, -160}, {560, 50});
+    engine::Text* volumeCaption = text(windowObject, "VolumeCaption", "Volume", {0.5f, 0.5f}, {-330, -160}, {220, 70});
 
     auto* options = ctx.create("OptionsMenu")->add<game::OptionsMenuController>();
     options->optionsWindow = windowObject->ref();
     options->optionsButton = engine::Ref<engine::Button>(menu.optionsButton);
     options->backgroundOverlay = engine::Ref<engine::Image>(overlay);
     options->mainMenuButtons = menu.menuButtons;
+    options->sensitivitySlider = look->object().ref();
+    options->sensitivityLabel = lookLabel->object().ref();
+    options->highQualityToggle = engine::Ref<engine::Toggle>(quality[0]);
+    options->mediumQualityToggle = engine::Ref<engine::Toggle>(quality[1]);
+    options->lowQualityToggle = engine::Ref<engine::Toggle>(quality[2]);
+    options->highQualityLabel = qualityLabels[0]->object().ref();
+    options->mediumQualityLabel = qualityLabels[1]->object().ref();
+    options->lowQualityLabel = qualityLabels[2]->object().ref();
+    options->musicToggle = engine::Ref<engine::Toggle>(music);
+    options->musicToggleImage = musicCaption->object().ref();
+    options->globalVolumeSlider = engine::Ref<engine::Slider>(volume);
+    options->globalVolumeImage = volumeCaption->object().ref();
+    options->menuMusicController = engine::Ref<game::MenuMusic>(menu.music);
     // The tabs sit on the window's canvas beside the window, so that each fades once, by its own group.
     engine::Button* tabs[3];
     const char* names[3] = {kControlsTab, kGraphicsTab, kAudioTab};

@@ -23,6 +23,7 @@ void Slider::setRange(float min, float max) {
     min_ = min;
     max_ = max;
     setValue(value_);
+    showFill();
 }
 
 void Slider::setWholeNumbers(bool on) {
@@ -38,7 +39,17 @@ void Slider::setValue(float v) {
     v = constrain(v);
     if (v == value_) return;
     value_ = v;
+    showFill();  // before the handlers, which may read what it shows
     if (!listeners_.notify(v)) loopError(*this);
+}
+
+void Slider::setFillImage(Ref<Image> image) {
+    fill_ = std::move(image);
+    showFill();
+}
+
+void Slider::showFill() {
+    if (Image* image = fill_.get()) image->setFillAmount(normalizedValue());
 }
 
 float Slider::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }

@@ -1,7 +1,9 @@
 #pragma once
-// A value between a minimum and a maximum, set by code or by dragging along the slider's rectangle.
+// A value between a minimum and a maximum, set by code or by dragging along the slider's rectangle, shown by
+// the fill amount of its fill image when it has one.
 #include <functional>
 
+#include "engine/ui/Image.h"
 #include "engine/ui/Listeners.h"
 #include "engine/ui/Selectable.h"
 
@@ -29,6 +31,11 @@ public:
     float normalizedValue() const;
     void setNormalizedValue(float t);
 
+    /// The image that shows the value: its fill amount follows the normalised value from now on (at once, on
+    /// every change of value or range). None shows nothing.
+    void setFillImage(Ref<Image> image);
+    Image* fillImage() const { return fill_.get(); }
+
     /// A none owner or an empty function logs a warning and adds nothing.
     void addListener(Ref<Component> owner, std::function<void(float)> fn);
     void removeListeners(const Ref<Component>& owner) { listeners_.remove(owner); }
@@ -46,12 +53,14 @@ protected:
 
 private:
     float constrain(float v) const;
+    void showFill();
 
     float min_ = 0;
     float max_ = 1;
     bool wholeNumbers_ = false;
     float value_ = 0;
     Listeners<float> listeners_;
+    Ref<Image> fill_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/Context.h"
 #include "engine/input/Input.h"
 #include "engine/settings/Settings.h"
+#include "game/frontend/SensitivitySlider.h"
 
 namespace game {
 
@@ -32,11 +33,13 @@ void CameraLookMobile::onDisable() {
 }
 
 void CameraLookMobile::onStart() {
-    // No sensitivity slider class exists in the game yet, so the default is the fallback.
-    const float fallback = kFallbackSensitivity;
-    // A damaged settings file can hold a non-finite value: it reads as absent, so the default applies.
-    const float stored = context().system<engine::Settings>().getFloat(kSensitivityKey, fallback);
-    lookSensitivity = std::isfinite(stored) ? stored : fallback;
+    // The default and the range are those of the first switched-on sensitivity slider, else the slider's own
+    // defaults: a stored value outside the range is used as the slider shows it, clamped.
+    const SensitivitySlider* slider = context().findFirst<SensitivitySlider>();
+    const float fallback = slider ? slider->defaultSensitivity : kFallbackSensitivity;
+    const float min = slider ? slider->minSensitivity : SensitivitySlider::kDefaultMin;
+    const float max = slider ? slider->maxSensitivity : SensitivitySlider::kDefaultMax;
+    lookSensitivity = SensitivitySlider::ReadStored(context(), min, max, fallback);
     Object* body = playerBody.get();
     targetBodyRotation_ = body ? body->transform().rotation() : Quat::identity();
 }

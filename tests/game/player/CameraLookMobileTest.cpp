@@ -326,7 +326,8 @@ TEST(CameraLookMobile, SensitivityComesFromTheStoreOrTheDefault) {
     const Case cases[] = {
         {"absent", std::nullopt, nullptr, 0.2f},
         {"stored", 1.25f, nullptr, 1.25f},
-        {"stored outside the slider's range", 0.05f, nullptr, 0.05f},
+        {"stored below the slider's range: clamped as the slider shows it", 0.05f, nullptr, 0.1f},
+        {"stored above the slider's range", 7.5f, nullptr, 2.0f},
         {"stored as text", std::nullopt, "fast", 0.2f},
     };
     for (const Case& c : cases) {
