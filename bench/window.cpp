@@ -1,8 +1,10 @@
 // Frames per second of the window backend at 1280 x 720 under whatever OpenGL the display offers (Mesa's
 // software renderer in CI): 200 boxes, 4 lights and a full play-screen interface, each frame a whole
 // context step with its drawing, finished on the GPU and presented without vertical sync. Goal: 60 or more.
-// The "Gameplay" level from the player's start is measured the same way. Without a display (and no Xvfb to
-// start) the benchmarks report that and skip.
+// The "Gameplay" level from the player's start is measured the same way at each graphics quality level
+// (0 highest); run it with LP_NUM_THREADS=4 to hold Mesa's software rasteriser to a laptop's share of cores.
+// Goals: level 0 at 60 frames a second or more, level 2 at 1.5 times level 0 or more. Without a display (and
+// no Xvfb to start) the benchmarks report that and skip.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -24,7 +26,7 @@ namespace {
 using namespace engine;
 
 // Opens a 1280 x 720 window on a fresh context, loads the scene and times whole frames without vertical sync.
-void timeFrames(benchmark::State& state, const std::function<void(Context&)>& load) {
+void timeFrames(benchmark::State& state, const std::function<void(Context&)>& load, int quality = 0) {
     std::string why;
     if (!testing_support::VirtualDisplay::ensure(why)) {
         state.SkipWithError(("no display: " + why).c_str());
@@ -41,6 +43,7 @@ void timeFrames(benchmark::State& state, const std::function<void(Context&)>& lo
     }
     ctx.system<Rendering>().setVSyncCount(0);
     load(ctx);
+    ctx.system<Rendering>().setQualityLevel(quality);
     ctx.step(0);
     for (auto _ : state) {
         backend->pumpEvents();
@@ -50,6 +53,7 @@ void timeFrames(benchmark::State& state, const std::function<void(Context&)>& lo
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = backend->renderer().drawCalls();
+    state.counters["scene_px"] = backend->renderer().sceneWidth() * backend->renderer().sceneHeight();
 }
 
 void BM_WindowFrame(benchmark::State& state) {
@@ -59,14 +63,17 @@ void BM_WindowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The "Gameplay" level seen from the player's start, for comparison with the scene above.
+// The "Gameplay" level seen from the player's start at the quality level of the argument.
 void BM_WindowGameplay(benchmark::State& state) {
-    timeFrames(state, [](Context& ctx) {
-        auto& scenes = ctx.system<Scenes>();
-        content::registerScenes(scenes);
-        scenes.load(content::kGameplayScene);
-    });
+    timeFrames(
+        state,
+        [](Context& ctx) {
+            auto& scenes = ctx.system<Scenes>();
+            content::registerScenes(scenes);
+            scenes.load(content::kGameplayScene);
+        },
+        static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_WindowGameplay)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowGameplay)->ArgName("quality")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

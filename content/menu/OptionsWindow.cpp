@@ -19,6 +19,20 @@ namespace {
 constexpr engine::Colour kWindowColour{0.12f, 0.09f, 0.09f, 1};
 constexpr engine::Colour kTabColour{0.3f, 0.27f, 0.26f, 1};
 
+/// A tab: its own image is a frame around a dark plate, so the colour the window gives a tab's image and its
+/// label (the chosen one yellow, the others white) shows as a coloured frame and coloured words.
+engine::Button* tabButton(engine::Object* parent, const char* name, const char* words, engine::Vec2 offset) {
+    const engine::Vec2 size{300, 90};
+    engine::Image* frame = panel(parent, name, {0.5f, 0.5f}, offset, size, kTabColour);
+    frame->setSpriteName(name);  // drawn as a rounded panel
+    auto* button = frame->object().add<engine::Button>();
+    engine::Image* plate = panel(&frame->object(), std::string(name) + "Plate", {0.5f, 0.5f}, {0, 0}, size - engine::Vec2{12, 12},
+                                 kWindowColour);
+    plate->setTouchTarget(false);
+    text(&frame->object(), std::string(name) + "Label", words, {0.5f, 0.5f}, {0, 0}, size);
+    return button;
+}
+
 }  // namespace
 
 void buildOptionsWindow(MenuBuild& menu) {
@@ -69,7 +83,7 @@ void buildOptionsWindow(MenuBuild& menu) {
     const char* names[3] = {kControlsTab, kGraphicsTab, kAudioTab};
     const char* words[3] = {"Controls", "Graphics", "Audio"};
     for (int i = 0; i < 3; ++i) {
-        tabs[i] = labelledButton(root, names[i], words[i], {0.5f, 0.5f}, {-340.0f + 340 * i, 170}, {300, 90}, kTabColour);
+        tabs[i] = tabButton(root, names[i], words[i], {-340.0f + 340 * i, 170});
         addClickSound(tabs[i], menu.clickSound);
     }
     options->controlsButton = engine::Ref<engine::Button>(tabs[0]);

@@ -53,12 +53,12 @@ void buildSkinRoom(MenuBuild& menu) {
     engine::Object* root = &layer->object();
     engine::Button* previous = labelledButton(root, kPreviousSkinButton, "<", {0.5f, 0.5f}, {-560, 0}, {150, 150}, kButtonColour);
     engine::Button* next = labelledButton(root, kNextSkinButton, ">", {0.5f, 0.5f}, {560, 0}, {150, 150}, kButtonColour);
-    engine::Text* name = text(root, kSkinName, "", {0.5f, 0.15f}, {0, 60}, {900, 100});
-    engine::Button* equip = labelledButton(root, kEquipSkinButton, "Equip", {0.5f, 0.15f}, {0, -60}, {400, 110}, kButtonColour);
-    engine::Image* equipped = panel(root, kSkinEquipped, {0.5f, 0.15f}, {0, -60}, {400, 110}, {0.15f, 0.35f, 0.15f, 0.9f});
+    engine::Text* name = text(root, kSkinName, "", {0.5f, 0.9f}, {0, 0}, {900, 100});
+    engine::Button* equip = labelledButton(root, kEquipSkinButton, "Equip", {0.5f, 0.1f}, {0, 0}, {400, 110}, kButtonColour);
+    engine::Image* equipped = panel(root, kSkinEquipped, {0.5f, 0.1f}, {0, 0}, {400, 110}, {0.15f, 0.35f, 0.15f, 0.9f});
     equipped->setTouchTarget(false);
     text(&equipped->object(), "SkinEquippedLabel", "EQUIPPED", {0.5f, 0.5f}, {0, 0}, {380, 100});
-    engine::Image* owned = panel(root, kSkinOwned, {0.5f, 0.15f}, {0, 150}, {260, 60}, {0.2f, 0.18f, 0.17f, 0.8f});
+    engine::Image* owned = panel(root, kSkinOwned, {0.5f, 0.9f}, {0, -80}, {260, 60}, {0.2f, 0.18f, 0.17f, 0.8f});
     owned->setTouchTarget(false);
     text(&owned->object(), "SkinOwnedLabel", "OWNED", {0.5f, 0.5f}, {0, 0}, {240, 56});
     engine::Button* back = labelledButton(root, kSkinRoomBackButton, "Back", {0, 1}, {200, -100}, {280, 100}, kButtonColour);

@@ -63,7 +63,18 @@
     X(PFNGLUNIFORM4FPROC, glUniform4f)                                                                           \
     X(PFNGLUNIFORM4FVPROC, glUniform4fv)                                                                         \
     X(PFNGLUNIFORMMATRIX3FVPROC, glUniformMatrix3fv)                                                             \
-    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)
+    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                                                             \
+    X(PFNGLGETINTEGERVPROC, glGetIntegerv)                                                                       \
+    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                               \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                                                         \
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                               \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                                 \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                                               \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                                                               \
+    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                                                             \
+    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                                                       \
+    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                                             \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample)
 
 namespace engine::window::gl {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -52,8 +53,12 @@ void main() {}
 )";
 
 // Light is summed on linear values: colours come in squared (gamma 2, near enough to the display's and
-// cheap for a software renderer) and leave through a square root.
-constexpr const char* kSceneFragment = R"(#version 330 core
+// cheap for a software renderer) and leave through a square root. One program per mix of lights: DIRS
+// directional lights, then POINTS point lights, then SPOTS spot lights (defined ahead of this text). A
+// software renderer runs every branch of a shader for every pixel, so a loop over lights of any type would pay
+// for all three kinds of light and gather each light's values pixel by pixel; fixed loops over constant
+// indices of one kind each run as straight code. A point beyond a lamp's reach gets no light from it.
+constexpr const char* kSceneFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 out vec4 outColour;
@@ -62,40 +67,49 @@ uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColour;     // linear
 uniform float uFogDensity;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];     // xyz position, w type: 0 directional, 1 point, 2 spot
+uniform vec4 uLightPos[8];     // xyz position
 uniform vec4 uLightDir[8];     // xyz the way it shines, w 1 / range
 uniform vec4 uLightColour[8];  // rgb linear colour x intensity, w cosine of the cone's edge
 uniform float uLightInner[8];  // cosine where the cone reaches full strength
+vec3 n;
+vec3 v;
+vec3 diffuse;
+vec3 specular;
+void shade(vec3 l, vec3 lightColour, float att) {
+    float ndl = max(dot(n, l), 0.0);
+    vec3 lit = lightColour * (att * ndl);
+    diffuse += lit;
+    float h = max(dot(n, normalize(l + v)), 0.0);
+    float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
+    specular += lit * (0.12 * h16 * h8);
+}
+// The direction to a lamp and its fall-off with distance: 0 from its reach on.
+float reach(int i, out vec3 l) {
+    vec3 d = uLightPos[i].xyz - vWorld;
+    float dist = length(d);
+    float x = min(dist * uLightDir[i].w, 1.0);
+    l = d / max(dist, 1e-4);
+    float fall = 1.0 - x * x;
+    return fall * fall / (1.0 + 0.1 * dist * dist);
+}
 void main() {
-    vec3 n = normalize(vNormal);
+    n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toEye = uEye - vWorld;
     float eyeDistance = length(toEye);
-    vec3 v = toEye / max(eyeDistance, 1e-4);
-    vec3 diffuse = uAmbient;
-    vec3 specular = vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
+    v = toEye / max(eyeDistance, 1e-4);
+    diffuse = uAmbient;
+    specular = vec3(0.0);
+    for (int i = 0; i < DIRS; ++i) shade(-uLightDir[i].xyz, uLightColour[i].rgb, 1.0);
+    for (int i = DIRS; i < DIRS + POINTS; ++i) {
         vec3 l;
-        float att = 1.0;
-        if (uLightPos[i].w < 0.5) {
-            l = -uLightDir[i].xyz;
-        } else {
-            vec3 d = uLightPos[i].xyz - vWorld;
-            float dist = length(d);
-            float x = min(dist * uLightDir[i].w, 1.0);
-            if (x >= 1.0) continue;
-            l = d / max(dist, 1e-4);
-            float fall = 1.0 - x * x;
-            att = fall * fall / (1.0 + 0.1 * dist * dist);
-            if (uLightPos[i].w > 1.5) att *= smoothstep(uLightColour[i].w, uLightInner[i], dot(-l, uLightDir[i].xyz));
-        }
-        float ndl = max(dot(n, l), 0.0);
-        vec3 lit = uLightColour[i].rgb * (att * ndl);
-        diffuse += lit;
-        float h = max(dot(n, normalize(l + v)), 0.0);
-        float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
-        specular += lit * (0.12 * h16 * h8);
+        float att = reach(i, l);
+        shade(l, uLightColour[i].rgb, att);
+    }
+    for (int i = DIRS + POINTS; i < DIRS + POINTS + SPOTS; ++i) {
+        vec3 l;
+        float att = reach(i, l) * smoothstep(uLightColour[i].w, uLightInner[i], dot(-l, uLightDir[i].xyz));
+        shade(l, uLightColour[i].rgb, att);
     }
     vec3 c = uColour.rgb * diffuse + specular;
     float fd = uFogDensity * eyeDistance;
@@ -303,8 +317,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& whyNot) {
 }
 
 bool GlRenderer::init(std::string& whyNot) {
-    sceneProgram_ = link(kSceneVertex, kSceneFragment, whyNot);
-    flatProgram_ = sceneProgram_ ? link(kFlatVertex, kFlatFragment, whyNot) : 0;
+    // The mix every lamp-less surface draws with, and proof that the scene's shaders compile here.
+    if (!sceneProgram({0, 0, 0}, whyNot)) return false;
+    flatProgram_ = link(kFlatVertex, kFlatFragment, whyNot);
     uiProgram_ = flatProgram_ ? link(kUiVertex, kUiFragment, whyNot) : 0;
     depthProgram_ = uiProgram_ ? link(kSceneVertex, kDepthFragment, whyNot) : 0;
     if (!depthProgram_) return false;
@@ -344,6 +359,7 @@ bool GlRenderer::init(std::string& whyNot) {
 }
 
 GlRenderer::~GlRenderer() {
+    releaseTarget();
     for (auto& [key, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -354,8 +370,9 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
-    for (unsigned p : {sceneProgram_, flatProgram_, uiProgram_, depthProgram_})
+    for (unsigned p : {flatProgram_, uiProgram_, depthProgram_})
         if (p) glDeleteProgram(p);
+    for (auto& [mix, p] : scenePrograms_) glDeleteProgram(p);
 }
 
 int GlRenderer::uniform(unsigned program, const char* name) {
@@ -399,14 +416,69 @@ const GlRenderer::GpuMesh& GlRenderer::mesh(MeshShape shape, float capsuleRatio)
     return it->second;
 }
 
+unsigned GlRenderer::sceneProgram(LightMix mix, std::string& whyNot) {
+    const int key = (mix.directional * 16 + mix.point) * 16 + mix.spot;
+    if (auto it = scenePrograms_.find(key); it != scenePrograms_.end()) return it->second;
+    const std::string fragment = "#version 330 core\n#define DIRS " + std::to_string(mix.directional) + "\n#define POINTS " +
+                                 std::to_string(mix.point) + "\n#define SPOTS " + std::to_string(mix.spot) + "\n" + kSceneFragment;
+    const unsigned p = link(kSceneVertex, fragment.c_str(), whyNot);
+    if (p) scenePrograms_.emplace(key, p);
+    return p;
+}
+
+QualityLook qualityLook(int level) {
+    switch (level) {
+        case 1: return {0.75f, 4};
+        case 2: return {0.5f, 2};
+        default: return {1.0f, kMaxLights};
+    }
+}
+
+bool GlRenderer::bindTarget(int width, int height) {
+    if (targetFbo_ && width == targetWidth_ && height == targetHeight_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+        return true;
+    }
+    releaseTarget();
+    glGenFramebuffers(1, &targetFbo_);
+    glGenRenderbuffers(1, &targetColour_);
+    glGenRenderbuffers(1, &targetDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    glBindRenderbuffer(GL_RENDERBUFFER, targetColour_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        releaseTarget();
+        return false;
+    }
+    targetWidth_ = width;
+    targetHeight_ = height;
+    return true;
+}
+
+void GlRenderer::releaseTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
+    if (targetColour_) glDeleteRenderbuffers(1, &targetColour_);
+    if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
+    targetFbo_ = targetColour_ = targetDepth_ = 0;
+    targetWidth_ = targetHeight_ = 0;
+}
+
 // ---- one frame ----
 
 class GlRenderer::Frame {
 public:
-    Frame(GlRenderer& r, Context& ctx, int width, int height) : r_(r), ctx_(ctx), width_(width), height_(height) {}
+    Frame(GlRenderer& r, Context& ctx, int width, int height, int maxLights)
+        : r_(r), ctx_(ctx), width_(width), height_(height), maxLights_(std::clamp(maxLights, 0, kMaxLights)) {}
 
-    void run() {
-        glViewport(0, 0, width_, height_);
+    /// The 3D view into the bound framebuffer of sceneWidth x sceneHeight pixels.
+    void runScene(int sceneWidth, int sceneHeight) {
+        glViewport(0, 0, sceneWidth, sceneHeight);
         glDisable(GL_SCISSOR_TEST);
         collect();
         advanceParticles();
@@ -419,6 +491,11 @@ public:
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         for (Camera* c : cameras) drawCamera(*c);
+    }
+
+    /// The overlays into the window's framebuffer at its own size.
+    void runOverlays() {
+        glViewport(0, 0, width_, height_);
         drawOverlays();
     }
 
@@ -532,15 +609,28 @@ private:
         glDisable(GL_CULL_FACE);
     }
 
+    /// The camera's values go to each scene program the first time it is used for the camera.
     void beginScene() {
-        const unsigned p = r_.sceneProgram_;
+        prepared_.clear();
+        current_ = 0;
+    }
+
+    /// Binds the program of this mix of lights (compiled on its first use); false when it does not compile.
+    bool useSceneProgram(GlRenderer::LightMix mix) {
+        std::string why;
+        const unsigned p = r_.sceneProgram(mix, why);
+        if (!p) return false;
+        if (p == current_) return true;
         glUseProgram(p);
-        glUniformMatrix4fv(r_.uniform(p, "uViewProj"), 1, GL_FALSE, viewProj_.m);
+        current_ = p;
+        if (!prepared_.insert(p).second) return true;
         const Colour a = r_.look_.ambient;
+        glUniformMatrix4fv(r_.uniform(p, "uViewProj"), 1, GL_FALSE, viewProj_.m);
         glUniform3f(r_.uniform(p, "uAmbient"), a.r, a.g, a.b);
         glUniform3f(r_.uniform(p, "uEye"), eye_.x, eye_.y, eye_.z);
         glUniform3f(r_.uniform(p, "uFogColour"), toLinear(fog_.r), toLinear(fog_.g), toLinear(fog_.b));
         glUniform1f(r_.uniform(p, "uFogDensity"), r_.look_.fogDensity);
+        return true;
     }
 
     // Directional lights first, then the nearest lamps whose reach touches the item.
@@ -554,7 +644,10 @@ private:
             if (d < l.light->range() + item.radius) picked_.push_back({&l, d});
         }
         std::stable_sort(picked_.begin(), picked_.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-        if (picked_.size() > kMaxLights) picked_.resize(kMaxLights);
+        if (picked_.size() > static_cast<size_t>(maxLights_)) picked_.resize(static_cast<size_t>(maxLights_));
+        // The shader takes them grouped by kind: directional, point, spot.
+        std::stable_sort(picked_.begin(), picked_.end(),
+                         [](const auto& a, const auto& b) { return a.first->light->type() < b.first->light->type(); });
     }
 
     void drawItem(const DrawItem& item, bool depthOnly = false) {
@@ -566,8 +659,14 @@ private:
             drawMesh(item);
             return;
         }
-        const unsigned p = r_.sceneProgram_;
         pickLights(item);
+        GlRenderer::LightMix mix;
+        for (const auto& [l, d] : picked_) {
+            const LightType type = l->light->type();
+            ++(type == LightType::Directional ? mix.directional : type == LightType::Point ? mix.point : mix.spot);
+        }
+        if (!useSceneProgram(mix)) return;
+        const unsigned p = current_;
         float pos[4 * kMaxLights] = {}, dir[4 * kMaxLights] = {}, col[4 * kMaxLights] = {}, inner[kMaxLights] = {};
         for (size_t i = 0; i < picked_.size(); ++i) {
             const LightInfo& l = *picked_[i].first;
@@ -575,7 +674,7 @@ private:
             const Colour c = light.colour();
             const float k = light.intensity();
             const float half = light.spotAngle() * kDeg2Rad / 2;
-            const float values[4][4] = {{l.position.x, l.position.y, l.position.z, static_cast<float>(light.type())},
+            const float values[4][4] = {{l.position.x, l.position.y, l.position.z, 0},
                                         {l.direction.x, l.direction.y, l.direction.z, 1 / std::max(light.range(), 1e-4f)},
                                         {toLinear(c.r) * k, toLinear(c.g) * k, toLinear(c.b) * k, std::cos(half)},
                                         {std::cos(half * 0.8f), 0, 0, 0}};
@@ -585,7 +684,6 @@ private:
             inner[i] = values[3][0];
         }
         const int n = static_cast<int>(picked_.size());
-        glUniform1i(r_.uniform(p, "uLightCount"), n);
         if (n > 0) {
             glUniform4fv(r_.uniform(p, "uLightPos"), n, pos);
             glUniform4fv(r_.uniform(p, "uLightDir"), n, dir);
@@ -769,6 +867,9 @@ private:
     GlRenderer& r_;
     Context& ctx_;
     int width_, height_;
+    int maxLights_;
+    unsigned current_ = 0;  // the scene program in use
+    std::set<unsigned> prepared_;  // scene programs given this camera's values
     std::vector<LightInfo> lights_;
     std::vector<DrawItem> items_;
     std::vector<std::pair<const LightInfo*, float>> picked_;
@@ -780,7 +881,32 @@ private:
 
 void GlRenderer::draw(Context& ctx, int width, int height) {
     drawCalls_ = 0;
-    Frame(*this, ctx, width, height).run();
+    const auto* rendering = ctx.findSystem<Rendering>();
+    const QualityLook q = qualityLook(rendering ? rendering->qualityLevel() : 0);
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * q.renderScale)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * q.renderScale)));
+    const bool scaled = w != width || h != height;
+    const bool offscreen = scaled && !targetFailed_ && bindTarget(w, h);
+    if (scaled && !offscreen && !targetFailed_) {
+        targetFailed_ = true;  // drawn plainly from now on
+        ctx.log().warning("Window: the driver makes no offscreen target; every quality level draws at the window's resolution");
+    }
+    Frame frame(*this, ctx, width, height, q.maxLights);
+    if (offscreen) {
+        frame.runScene(w, h);
+        // Stretched over the window, smoothly.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        sceneWidth_ = w;
+        sceneHeight_ = h;
+    } else {
+        frame.runScene(width, height);
+        sceneWidth_ = width;
+        sceneHeight_ = height;
+    }
+    frame.runOverlays();
 }
 
 }  // namespace engine::window

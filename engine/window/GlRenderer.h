@@ -27,6 +27,18 @@ struct RenderLook {
     float fogDensity = 0.03f;
 };
 
+/// What a graphics quality level draws (Rendering::qualityLevel(), 0 highest). Below 1, the 3D view is drawn
+/// into a target of renderScale x the window's width and height and stretched smoothly over the window; the
+/// interface is always drawn at the window's own resolution.
+struct QualityLook {
+    float renderScale = 1;
+    /// Lights that shade one renderer at most (directional ones first, then the nearest lamps).
+    int maxLights = 8;
+};
+/// Level 0: the window's resolution, 8 lights; 1: three quarters of it, 4 lights; 2: half, 2 lights. A level
+/// out of range reads as 0.
+QualityLook qualityLook(int level);
+
 class GlRenderer {
 public:
     /// Compiles the shaders and builds the meshes; nullptr with the reason when the context cannot.
@@ -42,6 +54,9 @@ public:
     bool hasFont() const { return font_ != nullptr; }
     /// Draw calls of the last frame (for the benchmark).
     int drawCalls() const { return drawCalls_; }
+    /// The 3D view's pixels in the last frame (the window's own when drawn there).
+    int sceneWidth() const { return sceneWidth_; }
+    int sceneHeight() const { return sceneHeight_; }
 
 private:
     GlRenderer() = default;
@@ -71,11 +86,22 @@ private:
     class Frame;
 
     bool init(std::string& whyNot);
+    /// Binds an offscreen target of this size (made or remade as needed); false when the driver cannot make
+    /// one, which leaves the window's framebuffer bound.
+    bool bindTarget(int width, int height);
+    void releaseTarget();
     const GpuMesh& mesh(MeshShape shape, float capsuleRatio);
     GpuMesh upload(MeshShape shape, float capsuleRatio);
 
     RenderLook look_;
-    unsigned sceneProgram_ = 0, flatProgram_ = 0, uiProgram_ = 0, depthProgram_ = 0;
+    /// How many lights of each kind shade one renderer (8 at most in all).
+    struct LightMix {
+        int directional = 0, point = 0, spot = 0;
+    };
+    /// The scene program of this mix, compiled on its first use; 0 with the reason when it does not compile.
+    unsigned sceneProgram(LightMix mix, std::string& whyNot);
+    std::map<int, unsigned> scenePrograms_;  // by mix
+    unsigned flatProgram_ = 0, uiProgram_ = 0, depthProgram_ = 0;
     std::map<std::pair<unsigned, const void*>, int> uniforms_;  // (program, name literal) -> location
     std::map<std::pair<int, int>, GpuMesh> meshes_;
     unsigned flatVao_ = 0, flatVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, fontTexture_ = 0;
@@ -85,6 +111,11 @@ private:
     std::vector<FlatVertex> flat_;
     std::vector<UiVertex> ui_;
     int drawCalls_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
+    // The offscreen target of a scaled 3D view.
+    unsigned targetFbo_ = 0, targetColour_ = 0, targetDepth_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
+    bool targetFailed_ = false;
 
     int uniform(unsigned program, const char* name);
 };
