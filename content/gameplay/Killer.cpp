@@ -1,5 +1,5 @@
 // The killer: Hollowmaw's body tagged "Killer" with its collider, navigation agent, eyes, animation state
-// machine, chase music and AI, and the points of his patrol route.
+// machine, chase music and AI, the figure he is drawn as, and the points of his patrol route.
 #include <memory>
 #include <string>
 
@@ -20,7 +20,9 @@ using namespace level;
 
 namespace {
 
-constexpr greybox::Look kKillerLook{"Killer", {0.12f, 0.10f, 0.10f}};
+/// The look his default skin carries: a pale, ashen figure, which the night's fog and moonlight leave
+/// standing out against the dark grass and walls where a dark one would vanish.
+constexpr greybox::Look kKillerLook{"HollowmawDefault", {0.86f, 0.82f, 0.74f}};
 /// At the barn, facing the house.
 constexpr float kKillerStartYaw = 270;
 /// The level is built in metres at a human scale, where the player walks at 3 m/s: the killer's speeds
@@ -63,6 +65,39 @@ std::shared_ptr<const engine::AnimatorController> killerMachine() {
     return c;
 }
 
+/// One part of his figure: a shape of this size (metres) centred on a point of his body (metres from his
+/// feet), leaning out sideways by roll degrees.
+struct FigurePart {
+    const char* name;
+    engine::MeshShape shape;
+    Vec3 centre;
+    Vec3 size;
+    float roll = 0;
+};
+
+/// A tall, long-armed figure, 2.15 m from his feet to the top of his head, within his 2 m collider's reach
+/// except for the head, which stands above it as a tall man's would.
+constexpr FigurePart kFigure[] = {
+    {"LegL", engine::MeshShape::Capsule, {-0.12f, 0.5f, 0}, {0.2f, 1.0f, 0.2f}},
+    {"LegR", engine::MeshShape::Capsule, {0.12f, 0.5f, 0}, {0.2f, 1.0f, 0.2f}},
+    {"Body", engine::MeshShape::Capsule, {0, 1.42f, 0}, {0.52f, 0.9f, 0.3f}},
+    {"Head", engine::MeshShape::Sphere, {0, 2.0f, 0.02f}, {0.3f, 0.32f, 0.3f}},
+    {"ArmL", engine::MeshShape::Capsule, {-0.37f, 1.36f, 0}, {0.15f, 0.9f, 0.15f}, -6},
+    {"ArmR", engine::MeshShape::Capsule, {0.37f, 1.36f, 0}, {0.15f, 0.9f, 0.15f}, 6},
+};
+
+/// Each part is a child of the killer of its plain name, placed at its centre, so it can later move as a
+/// body of its own; every part wears the default skin's material.
+void buildFigure(engine::Context& ctx, engine::Object* killer) {
+    for (const FigurePart& p : kFigure) {
+        engine::Object* part = ctx.create(p.name, killer);
+        part->transform().setLocalPosition(p.centre);
+        part->transform().setLocalRotation(engine::Quat::euler(0, 0, p.roll));
+        auto* look = part->add<engine::Renderer>(engine::RendererKind::Skinned, engine::Material{kKillerLook.material, kKillerLook.colour});
+        look->setMesh(p.shape, Vec3::zero(), p.size);
+    }
+}
+
 void scale(game::ChaseAI::DifficultySettings& s) {
     s.chaseSpeed *= kSpeedScale;
     s.soundInvestigationSpeed *= kSpeedScale;
@@ -83,10 +118,9 @@ void buildKiller(GameplayBuild& level) {
     agent->setRadius(0.4f);
     agent->setHeight(2);
 
-    engine::Object* model = ctx.create("Model", killer);
-    model->transform().setLocalPosition({0, 1, 0});
-    model->add<engine::Renderer>(engine::RendererKind::Skinned, engine::Material{kKillerLook.material, kKillerLook.colour});
-    auto* machine = model->add<engine::Animator>(killerMachine());
+    // His animation state machine rides on him; the figure's parts are his children.
+    auto* machine = killer->add<engine::Animator>(killerMachine());
+    buildFigure(ctx, killer);
     engine::Object* eyes = greybox::point(ctx, "Eyes", kKillerStart + Vec3{0, 1.6f, 0}, kKillerStartYaw, killer);
 
     engine::Object* musicObject = ctx.create("ChaseMusic", killer);

@@ -17,6 +17,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -347,4 +348,29 @@ TEST_F(LevelNavigation, ATileBorderRunsAlongTheTopOfTheStair) {
     const float tile = static_cast<float>(nav.settings().tileSizeCells) * nav.settings().cellSize;
     const float offset = std::fmod(level::kStairZ1 - minZ, tile);
     EXPECT_TRUE(offset < 1e-3f || tile - offset < 1e-3f) << "the stair's top lies " << offset << " m into a tile";
+}
+
+TEST(Level, TheKillerIsATallFigureOfPlainlyNamedPartsInOneMaterial) {
+    GameplayFixture g;
+    g.loadLevel();
+    engine::Object* killer = g.ctx().findWithTag(content::kKillerTag);
+    ASSERT_NE(killer, nullptr);
+    EXPECT_EQ(killer->name(), content::kKillerName);
+    EXPECT_NE(killer->getInChildren<engine::Animator>(), nullptr);
+    float top = 0;
+    std::set<std::string> materials;
+    for (const char* name : {"Body", "Head", "ArmL", "ArmR", "LegL", "LegR"}) {
+        SCOPED_TRACE(name);
+        engine::Object* part = killer->findChild(name);
+        ASSERT_NE(part, nullptr) << "a child of the killer";
+        auto* look = part->get<engine::Renderer>();
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->kind(), engine::RendererKind::Skinned);
+        materials.insert(look->material().name);
+        const float partTop = part->transform().position().y + look->meshSize().y / 2 - killer->transform().position().y;
+        top = std::max(top, partTop);
+    }
+    EXPECT_EQ(materials, std::set<std::string>{"HollowmawDefault"}) << "one material, the one his default skin carries";
+    EXPECT_GT(top, 2.0f) << "taller than a man";
+    EXPECT_LT(top, 2.4f);
 }
