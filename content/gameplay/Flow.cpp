@@ -202,7 +202,7 @@ void buildFlow(GameplayBuild& level) {
     // The intro: created before the day system, which reads it when created. It flies over the grounds to the
     // front of the house.
     Shot introShot = buildShot(ctx, "Cutscene_Intro", 14,
-                               {{0, {0, 14, -32}, Quat::euler(25, 0, 0)},
+                               {{0, {0, 9, -22}, Quat::euler(20, 0, 0)},
                                 {7, {-12, 7, -16}, Quat::euler(15, 35, 0)},
                                 {14, start + Vec3{0, 2.2f, -3}, Quat::euler(10, 0, 0)}},
                                "IntroMusic");

@@ -131,12 +131,24 @@ void bikeShed(GameplayBuild& level, engine::Object* grounds) {
 }
 
 void lights(GameplayBuild& level, engine::Object* grounds) {
-    engine::Object* moon = level.ctx.create("Moonlight", grounds);
-    moon->transform().setEulerAngles({50, -30, 0});
+    engine::Context& ctx = level.ctx;
+    // A bright moon, and the faint light of the overcast sky from the other side, so that the house, the
+    // path and the yard read as shapes of the night and a figure's shaded side does not sink into black.
+    engine::Object* moon = ctx.create("Moonlight", grounds);
+    // It stands behind the house as one comes out of the front door, so that what one looks at from the house
+    // and the house front that the intro looks at take its light.
+    moon->transform().setEulerAngles({40, 30, 0});
     auto* light = moon->add<engine::Light>(engine::LightType::Directional);
-    light->setIntensity(0.25f);
-    light->setColour({0.6f, 0.68f, 0.9f});
-    greybox::lamp(level.ctx, "Lamp_Porch", {0, 2.6f, -6.8f}, 6, 0.8f, {1.0f, 0.85f, 0.6f}, grounds);
+    light->setIntensity(0.55f);
+    light->setColour({0.62f, 0.7f, 0.92f});
+    engine::Object* sky = ctx.create("SkyGlow", grounds);
+    sky->transform().setEulerAngles({35, 210, 0});
+    auto* glow = sky->add<engine::Light>(engine::LightType::Directional);
+    glow->setIntensity(0.3f);
+    glow->setColour({0.45f, 0.5f, 0.65f});
+    greybox::lamp(ctx, "Lamp_Porch", {0, 2.6f, -6.8f}, 8, 1.0f, {1.0f, 0.85f, 0.6f}, grounds);
+    // The gate lamp at the far end of the path, where the intro's first shot looks from.
+    greybox::lamp(ctx, "Lamp_PathGate", {0, 2.4f, -19}, 7, 0.8f, {1.0f, 0.85f, 0.6f}, grounds);
 }
 
 }  // namespace
