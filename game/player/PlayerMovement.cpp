@@ -117,6 +117,11 @@ void PlayerMovement::ResetAfterRespawn() {
     currentSurfaceTag_.clear();
     isMoving_ = false;
     isIdle = true;
+    // Play begins again on a level view (the spawn animation and the death camera leave it so): the idle
+    // roll starts from level and sways out from there. Kept from before, it would tip the view sideways by
+    // up to its whole amplitude in the first frames.
+    currentTiltZ_ = 0;
+    idleTimer_ = 0;
 }
 
 void PlayerMovement::SetHiding(bool state) {

@@ -88,8 +88,8 @@ public:
     void ForceStandForAttack();
     /// The death freeze; on also clears the stick and silences the footsteps at once.
     void SetUnderAttack(bool state);
-    /// Clears the death freeze, a climb's hold, the stick, the footsteps and the ground; leaves hiding, stance
-    /// and fall.
+    /// Clears the death freeze, a climb's hold, the stick, the footsteps and the ground, and levels the idle
+    /// roll to sway out afresh; leaves hiding, stance and fall.
     void ResetAfterRespawn();
     /// The hiding freeze; on also clears the stick and the walk and silences the footsteps at once.
     void SetHiding(bool state);

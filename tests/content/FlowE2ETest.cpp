@@ -91,6 +91,9 @@ TEST(FlowE2E, TheIntroPlaysOnLoadAndItsSkipRestoresEverythingThenDayOneOpens) {
     EXPECT_EQ(g.ctx().system<engine::Audio>().activeListener(), g.camera().get<engine::AudioListener>());
     EXPECT_TRUE(look->enabled());
     EXPECT_FALSE(skip->activeInHierarchy());
+    // The view is level across: its right runs along the ground, whatever its pitch and heading.
+    auto roll = [&] { return g.camera().transform().right().y; };
+    EXPECT_NEAR(roll(), 0, 1e-3) << "the first frame after the intro";
 
     // Day 1: the day system covers the screen at once, freezes time and shows its title.
     g.f.step(kFrame);
@@ -114,6 +117,14 @@ TEST(FlowE2E, TheIntroPlaysOnLoadAndItsSkipRestoresEverythingThenDayOneOpens) {
     EXPECT_FALSE(machine->enabled());
     EXPECT_NEAR(g.camera().transform().localPosition().y, controls::kEyeHeight, 0.05) << "the spawn ends at the eye (the idle bob sways it)";
     EXPECT_TRUE(shown(hud));
+    EXPECT_NEAR(roll(), 0, 1e-3) << "when play begins";
+    // Standing idle, the view sways out from level: no snap sideways in the first frames.
+    float was = roll();
+    for (int i = 0; i < 10; ++i) {
+        g.f.step(kFrame);
+        EXPECT_LT(std::fabs(roll() - was), 0.01f) << "frame " << i + 1 << " of play";
+        was = roll();
+    }
 
     // The player walks by the stick.
     const engine::Vec3 start = g.feet();
