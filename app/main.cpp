@@ -34,9 +34,16 @@ int run(engine::Application& app, const engine::AppOptions& options) {
             app.context().log().error("No window for --screenshot: " + whyNot);
             return 1;
         }
-        app.context().log().info("No display (" + whyNot + "): running headless");
+        // Said once and plainly; a display that is there but gives no window says why.
+        app.context().log().info(whyNot == engine::window::kNoDisplay ? std::string("No display: running headless")
+                                                                       : "No window (" + whyNot + "): running headless");
     }
-    return app.runHeadless();
+    // A walk cut short by the frames says where it got to.
+    return app.runHeadless([&app](int frames) {
+        content::ScriptedWalk* walk = content::ScriptedWalk::Find(app.context());
+        if (!walk || walk->Stopped()) return std::string();
+        return walk->StoppedLine(engine::format("the frames ran out after {0} frames", frames));
+    });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <string_view>
 
 namespace engine {
 
@@ -27,7 +28,7 @@ const std::vector<AppOption>& appOptions() {
              o.seed = n;
              return "";
          }},
-        {"--frames", nullptr, "N", "run N frames of 1/60 s, then stop (default 600; 0 runs none)",
+        {"--frames", nullptr, "N", "run N frames of 1/60 s, then stop (default: 600 headless; a window runs until closed; 0 runs none)",
          [](AppOptions& o, const std::string& v) -> std::string {
              uint64_t n = 0;
              if (!parseNumber(v, n) || n > kMaxFrames) return "--frames takes a whole number up to 100000000";
@@ -48,16 +49,18 @@ const std::vector<AppOption>& appOptions() {
          }},
         {"--ads", nullptr, "MODE", "the advert provider: offline (default) or simulated; as --set ads=MODE",
          [](AppOptions& o, const std::string& v) -> std::string {
-             if (v != "offline" && v != "simulated") return "--ads takes offline or simulated";
-             o.engineSettings["ads"] = v;
-             return "";
+             std::string refused = checkEngineSetting("ads", v, "--ads");
+             if (refused.empty()) o.engineSettings["ads"] = v;
+             return refused;
          }},
         {"--set", nullptr, "NAME=VALUE", "set an engine setting (see below); may be repeated",
          [](AppOptions& o, const std::string& v) -> std::string {
              const auto eq = v.find('=');
              if (eq == std::string::npos || eq == 0) return "--set takes name=value";
-             o.engineSettings[v.substr(0, eq)] = v.substr(eq + 1);
-             return "";
+             const std::string name = v.substr(0, eq);
+             std::string refused = checkEngineSetting(name, v.substr(eq + 1), "--set " + name);
+             if (refused.empty()) o.engineSettings[name] = v.substr(eq + 1);
+             return refused;
          }},
         {"--settings-dir", nullptr, "DIR", "keep the stored settings in DIR",
          [](AppOptions& o, const std::string& v) -> std::string {
@@ -102,6 +105,23 @@ const std::vector<EngineSettingInfo>& knownEngineSettings() {
         {"weblinks", "record|launch", "record opened links only, or launch xdg-open (default record)"},
     };
     return settings;
+}
+
+std::string checkEngineSetting(const std::string& name, const std::string& value, const std::string& option) {
+    const auto& known = knownEngineSettings();
+    const auto it = std::find_if(known.begin(), known.end(), [&](const EngineSettingInfo& s) { return name == s.name; });
+    if (it == known.end()) return "";
+    std::vector<std::string> values;
+    for (std::string_view rest = it->values;;) {
+        const size_t bar = rest.find('|');
+        values.emplace_back(rest.substr(0, bar));
+        if (bar == std::string_view::npos) break;
+        rest.remove_prefix(bar + 1);
+    }
+    if (std::find(values.begin(), values.end(), value) != values.end()) return "";
+    std::string list;
+    for (size_t i = 0; i < values.size(); ++i) list += (i == 0 ? "" : i + 1 == values.size() ? " or " : ", ") + values[i];
+    return option + " takes " + list;
 }
 
 namespace {
@@ -205,11 +225,19 @@ Application::Application(AppOptions options, std::string settingsDirectory) : op
     }
 }
 
-int Application::runHeadless() {
+int Application::runHeadless(const std::function<std::string(int frames)>& framesRanOut) {
     if (options_.frames <= 0) return 0;
     // The first frame has a real delta of 0, as a windowed run's would.
     context_->step(0);
     for (int i = 1; i < options_.frames && !context_->quitRequested(); ++i) context_->step(1.0 / 60.0);
+    // A quit was asked for by the game, which says why; a spent budget is said here.
+    if (!context_->quitRequested()) {
+        std::string line = framesRanOut ? framesRanOut(options_.frames) : std::string();
+        if (line.empty())
+            line = format("Stopped: the frames ran out after {0} {1} ({2:F1} s)", options_.frames, options_.frames == 1 ? "frame" : "frames",
+                          context_->realTime());
+        context_->log().info(line);
+    }
     return 0;
 }
 

@@ -16,7 +16,7 @@ struct AppOptions {
     /// From --seed N; otherwise the wall clock seeds the run (and the seed is logged).
     std::optional<uint64_t> seed;
     /// From --frames N: a headless run of N frames of 1/60 s, as fast as the machine goes; 0 runs none.
-    /// A window run stops after N frames only when --frames is given (framesGiven).
+    /// A window run stops after N frames only when --frames is given (framesGiven); else it runs until closed.
     int frames = 600;
     bool framesGiven = false;
     /// From --headless: no window even where a display exists.
@@ -55,7 +55,8 @@ struct AppOption {
 /// The application's options, in the order the usage text lists them.
 const std::vector<AppOption>& appOptions();
 
-/// An engine setting that --set understands, with its values and what it chooses.
+/// An engine setting that --set understands, with its values ("a|b", each allowed value between bars) and
+/// what it chooses.
 struct EngineSettingInfo {
     const char* name;
     const char* values;
@@ -64,6 +65,10 @@ struct EngineSettingInfo {
 
 /// The engine settings read by the engine's facilities; --set with another name logs a warning.
 const std::vector<EngineSettingInfo>& knownEngineSettings();
+
+/// Empty when value is one of the known setting's values (or the name is not a known setting); else the
+/// refusal, "<option> takes a or b", named after the option that gave it (--ads, --set ads).
+std::string checkEngineSetting(const std::string& name, const std::string& value, const std::string& option);
 
 /// Parses the arguments (without the program name) by appOptions(). A bad argument makes ok false with a
 /// message and stops the parse; nothing is thrown.
@@ -79,8 +84,9 @@ public:
     Application(AppOptions options, std::string settingsDirectory);
     Context& context() { return *context_; }
     /// Steps the context until quit is requested or the frame budget is spent (none for --frames 0);
-    /// returns the exit code.
-    int runHeadless();
+    /// returns the exit code. When the budget is spent the run ends with one line that says so:
+    /// framesRanOut(frames) where it gives a text, else "Stopped: the frames ran out after N frames (S s)".
+    int runHeadless(const std::function<std::string(int frames)>& framesRanOut = {});
 
     /// The options of a playback of this recording: its seed, scene, walk and engine settings, headless.
     static AppOptions replayOptions(const Replay& replay, AppOptions options);

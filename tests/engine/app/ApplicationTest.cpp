@@ -28,7 +28,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     ::testing::Values(ArgsCase{{}, true, ""}, ArgsCase{{"--frames", "0"}, true, ""},
                       ArgsCase{{"--seed", "18446744073709551615"}, true, ""},
-                      ArgsCase{{"--set", "ads=simulated", "--set", "weblinks="}, true, ""},
+                      ArgsCase{{"--set", "ads=simulated", "--set", "weblinks=launch"}, true, ""},
+                      ArgsCase{{"--set", "adds=anything"}, true, ""},  // an unknown name is only warned of
+                      ArgsCase{{"--set", "ads=nope"}, false, "--set ads takes offline or simulated"},
+                      ArgsCase{{"--set", "weblinks=anything"}, false, "--set weblinks takes record or launch"},
+                      ArgsCase{{"--set", "weblinks="}, false, "--set weblinks takes record or launch"},
                       ArgsCase{{"--bogus"}, false, "unknown argument: --bogus"},
                       ArgsCase{{"--frames"}, false, "--frames needs a value"},
                       ArgsCase{{"--frames", "-1"}, false, "--frames takes a whole number up to 100000000"},
@@ -112,6 +116,22 @@ TEST(Application, StopsEarlyWhenQuitIsRequested) {
     app.context().requestQuit();
     app.runHeadless();
     EXPECT_EQ(app.context().frameCount(), 1u);
+    EXPECT_EQ(app.context().log().lines().back().text, "Seed 1") << "the game that quit says why; the run adds nothing";
+}
+
+TEST(Application, ARunWhoseFramesRunOutEndsWithALineThatSaysSo) {
+    Application plain(run({"--seed", "1", "--frames", "7"}), kUnusedDir);
+    plain.runHeadless();
+    EXPECT_EQ(plain.context().log().lines().back().text, "Stopped: the frames ran out after 7 frames (0.1 s)");
+
+    Application told(run({"--seed", "1", "--frames", "7"}), kUnusedDir);
+    told.runHeadless([](int frames) { return "the walk stopped after " + std::to_string(frames) + " frames"; });
+    EXPECT_EQ(told.context().log().lines().back().text, "the walk stopped after 7 frames");
+
+    Application silent(run({"--seed", "1", "--frames", "7"}), kUnusedDir);
+    silent.runHeadless([](int) { return std::string(); });
+    EXPECT_EQ(silent.context().log().lines().back().text, "Stopped: the frames ran out after 7 frames (0.1 s)")
+        << "no text of the caller's: the run's own line";
 }
 
 TEST(Application, WarnsOfAnUnknownEngineSettingOnly) {
