@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/window/QuietStderr.h"
+
 namespace engine::window {
 
 namespace {
@@ -11,6 +13,8 @@ void fill(void* user, Uint8* stream, int bytes) {
 }  // namespace
 
 std::unique_ptr<AudioOutput> AudioOutput::open(std::string& whyNot) {
+    // Without a sound card the sound library prints its configuration complaints; SDL's reason says it.
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         whyNot = SDL_GetError();
         return nullptr;

@@ -17,6 +17,7 @@
 #include "engine/window/EventBridge.h"
 #include "engine/window/GlApi.h"
 #include "engine/window/GlRenderer.h"
+#include "engine/window/QuietStderr.h"
 
 namespace engine::window {
 
@@ -44,40 +45,49 @@ std::unique_ptr<WindowBackend> WindowBackend::open(Context& ctx, const WindowSet
     // Without a choice of the user's, only drivers that show a window to someone are tried: SDL would
     // otherwise fall back to drawing off screen on a machine with no display at all.
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    auto named = [](const char* variable) {
+        const char* v = std::getenv(variable);
+        return v && *v;
+    };
+    const bool displayNamed = named("DISPLAY") || named("WAYLAND_DISPLAY");
     if (!chosen) {
         std::string drivers;
-        if (const char* d = std::getenv("DISPLAY"); d && *d) drivers += "x11,";
-        if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d) drivers += "wayland,";
+        if (named("DISPLAY")) drivers += "x11,";
+        if (named("WAYLAND_DISPLAY")) drivers += "wayland,";
         drivers += "KMSDRM";
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        whyNot = SDL_GetError();
-        return nullptr;
-    }
-    if (const char* driver = SDL_GetCurrentVideoDriver();
-        !chosen && driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        whyNot = "no display";
-        return nullptr;
-    }
     auto b = std::unique_ptr<WindowBackend>(new WindowBackend(ctx));
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    b->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(settings.width, 1), std::max(settings.height, 1),
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
-    if (!b->window_) {
-        whyNot = SDL_GetError();
-        return nullptr;  // the destructor quits the video subsystem
-    }
-    b->glContext_ = SDL_GL_CreateContext(b->window_);
-    if (!b->glContext_) {
-        whyNot = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
-        return nullptr;
+    {
+        QuietStderr quiet;  // the display libraries' own notes; the reason comes back in whyNot
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            // Only the console's own driver was left to try: that there is no display says it plainly.
+            whyNot = chosen || displayNamed ? std::string(SDL_GetError()) : std::string(kNoDisplay);
+            b->videoUp_ = false;
+            return nullptr;
+        }
+        if (const char* driver = SDL_GetCurrentVideoDriver();
+            !chosen && driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+            whyNot = kNoDisplay;
+            return nullptr;  // the destructor quits the video subsystem
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        b->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      std::max(settings.width, 1), std::max(settings.height, 1),
+                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+        if (!b->window_) {
+            whyNot = SDL_GetError();
+            return nullptr;
+        }
+        b->glContext_ = SDL_GL_CreateContext(b->window_);
+        if (!b->glContext_) {
+            whyNot = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+            return nullptr;
+        }
     }
     const char* missing = nullptr;
     if (!gl::load(&missing)) {
@@ -110,7 +120,7 @@ WindowBackend::~WindowBackend() {
     renderer_.reset();
     if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void WindowBackend::applySize() {
@@ -184,12 +194,27 @@ bool WindowBackend::saveScreenshot(const std::string& path, std::string& error) 
     return true;
 }
 
+std::string frameFigures(const std::vector<double>& frameSeconds) {
+    const size_t n = frameSeconds.size();
+    double total = 0;
+    for (double d : frameSeconds) total += d;
+    std::vector<double> sorted = frameSeconds;
+    std::sort(sorted.begin(), sorted.end());
+    // The smallest frame time that 99 % of the frames do not exceed.
+    const double p99 = n == 0 ? 0 : sorted[(99 * n + 99) / 100 - 1];
+    const double rate = total > 0 ? static_cast<double>(n) / total : 0.0;
+    return format("Window: {0} {1} drawn in {2:F1} s, {3:F1} frames a second on average, 99th percentile frame time {4:F1} ms", n,
+                  n == 1 ? "frame" : "frames", total, rate, p99 * 1000);
+}
+
 int runWindowed(WindowBackend& backend, const RunSettings& settings) {
     Context& ctx = backend.context();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     double delta = 0;  // the first frame
     int exitCode = 0;
+    std::vector<double> frameSeconds;
+    auto frameStart = Clock::now();
     for (int frame = 1;; ++frame) {
         if (!backend.pumpEvents()) break;
         const uint64_t loadsBefore = ctx.system<Scenes>().loadsDone();
@@ -205,7 +230,10 @@ int runWindowed(WindowBackend& backend, const RunSettings& settings) {
             }
         }
         backend.present();
-        if (lastFrame || ctx.quitRequested()) break;
+        if (lastFrame || ctx.quitRequested()) {
+            frameSeconds.push_back(std::chrono::duration<double>(Clock::now() - frameStart).count());
+            break;
+        }
 
         // A target frame rate holds each frame to its share of a second, whatever the vertical sync does.
         if (const int target = ctx.system<Rendering>().targetFrameRate(); target > 0) {
@@ -216,7 +244,10 @@ int runWindowed(WindowBackend& backend, const RunSettings& settings) {
         const auto from = ctx.system<Scenes>().loadsDone() != loadsBefore ? stepEnd : last;
         delta = std::chrono::duration<double>(now - from).count();
         last = now;
+        frameSeconds.push_back(std::chrono::duration<double>(now - frameStart).count());
+        frameStart = now;
     }
+    ctx.log().info(frameFigures(frameSeconds));
     return exitCode;
 }
 

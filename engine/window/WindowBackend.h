@@ -32,11 +32,15 @@ struct WindowSettings {
     bool sound = true;
 };
 
+/// The reason open() gives where no display is named and none can be had: a plain "no display".
+inline constexpr const char* kNoDisplay = "no display";
+
 class WindowBackend {
 public:
     /// Opens the window on the context (its screen size becomes the window's, keyboard and mouse present).
-    /// nullptr, with the reason, when there is no display or no OpenGL 3.3; a missing audio device only
-    /// logs one line and plays silent.
+    /// nullptr, with the reason, when there is no display (kNoDisplay) or no OpenGL 3.3; a missing audio
+    /// device only logs one line and plays silent. What the system libraries print on standard error while
+    /// the window and the audio device open is held back: the reason and that line say what went wrong.
     static std::unique_ptr<WindowBackend> open(Context& ctx, const WindowSettings& settings, std::string& whyNot);
     ~WindowBackend();
     WindowBackend(const WindowBackend&) = delete;
@@ -75,6 +79,7 @@ private:
     int width_ = 0, height_ = 0;
     int swapInterval_ = -100;
     bool fullscreen_ = false;
+    bool videoUp_ = true;
 };
 
 /// How the frame loop runs.
@@ -89,7 +94,13 @@ struct RunSettings {
 
 /// The frame loop: events, one frame of the context, present, then waits for the target frame rate. The
 /// first frame has a real delta of 0, every other the real time since the one before, or since the end of a
-/// scene load that happened in it. Returns the exit code (1 when the screenshot could not be written).
+/// scene load that happened in it. Ends with one log line of the run's figures (frameFigures of each
+/// frame's wall time). Returns the exit code (1 when the screenshot could not be written).
 int runWindowed(WindowBackend& backend, const RunSettings& settings);
+
+/// "Window: N frames drawn in S s, F frames a second on average, 99th percentile frame time T ms" for these
+/// frame times (seconds of wall time each, waits included); the percentile is the smallest time that 99 %
+/// of the frames do not exceed.
+std::string frameFigures(const std::vector<double>& frameSeconds);
 
 }  // namespace engine::window

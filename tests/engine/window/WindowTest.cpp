@@ -333,6 +333,44 @@ TEST_F(Window, ScreenshotIsAPngOfTheLastFrame) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST_F(Window, ARunEndsWithOneLineOfItsFrameFigures) {
+    f().build([](Context& c) { testing_support::buildLitRoom(c); });
+    window::RunSettings settings;
+    settings.frames = 4;
+    EXPECT_EQ(window::runWindowed(backend(), settings), 0);
+    const std::string last = ctx().log().lines().back().text;
+    EXPECT_EQ(last.rfind("Window: 4 frames drawn in ", 0), 0u) << last;
+    EXPECT_NE(last.find(" frames a second on average, 99th percentile frame time "), std::string::npos) << last;
+}
+
+TEST(WindowFigures, TheLineGivesTheCountTheTimeTheRateAndThe99thPercentile) {
+    // Ninety-nine frames of 10 ms and one of 50 ms: one slow frame in a hundred lies past the 99th percentile,
+    // two in 101 do not.
+    std::vector<double> frames(99, 0.010);
+    frames.push_back(0.050);
+    EXPECT_EQ(window::frameFigures(frames),
+              "Window: 100 frames drawn in 1.0 s, 96.2 frames a second on average, 99th percentile frame time 10.0 ms");
+    frames.push_back(0.050);
+    EXPECT_EQ(window::frameFigures(frames),
+              "Window: 101 frames drawn in 1.1 s, 92.7 frames a second on average, 99th percentile frame time 50.0 ms");
+    EXPECT_EQ(window::frameFigures({0.020}),
+              "Window: 1 frame drawn in 0.0 s, 50.0 frames a second on average, 99th percentile frame time 20.0 ms");
+    EXPECT_EQ(window::frameFigures({}), "Window: 0 frames drawn in 0.0 s, 0.0 frames a second on average, 99th percentile frame time 0.0 ms");
+}
+
+TEST(WindowNoise, OpeningTheWindowAndTheSoundLeavesStandardErrorToUs) {
+    std::string why;
+    if (!testing_support::VirtualDisplay::ensure(why)) GTEST_SKIP() << "window tests skipped: " << why;
+    Fixture f(testing_support::screenOf(320, 240));
+    // Where there is no sound card the sound library complains on standard error; the display libraries may
+    // add notes of their own. Only our log may speak.
+    testing::internal::CaptureStderr();
+    auto backend = window::WindowBackend::open(f.ctx(), {320, 240, "noise test", true}, why);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(backend) << why;
+    EXPECT_EQ(printed, "");
+}
+
 // ---- the same run with and without the window ----
 
 // Moves by the move action and turns by the game's touch look; a falling crate and random draws on every
