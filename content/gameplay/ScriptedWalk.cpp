@@ -10,8 +10,11 @@
 #include "engine/nav/Navigation.h"
 #include "engine/ui/UIRect.h"
 #include "game/flow/CutsceneManager.h"
+#include "game/flow/CutsceneDeathEnding.h"
 #include "game/flow/DaySystem.h"
+#include "game/flow/EndingCutscenePlayer.h"
 #include "game/killer/HideSpot.h"
+#include "game/killer/KillerAttackSystem.h"
 #include "game/player/InteractionRaycast.h"
 #include "game/world/Door.h"
 
@@ -29,6 +32,18 @@ constexpr float kReplanNear = 0.3f;
 constexpr double kReplanSeconds = 0.5;
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+const char* causeOf(game::KillerAttackSystem::Death death) {
+    switch (death) {
+        case game::KillerAttackSystem::Death::Strike: return "the killer struck him";
+        case game::KillerAttackSystem::Death::Pit: return "he fell into the pit";
+        case game::KillerAttackSystem::Death::Guillotine: return "the guillotine fell on him";
+        case game::KillerAttackSystem::Death::None: break;
+    }
+    return "he died";
+}
+
+game::KillerAttackSystem* attackSystem(engine::Context& ctx) { return ctx.findFirst<game::KillerAttackSystem>(); }
 
 }  // namespace
 
@@ -58,7 +73,57 @@ void ScriptedWalk::onStart() {
         return;
     }
     startSequence(Report());
+    startSequence(Watch());
     startSequence(Walk());
+}
+
+ScriptedWalk* ScriptedWalk::Find(engine::Context& ctx) { return ctx.findFirst<ScriptedWalk>(); }
+
+bool ScriptedWalk::Playing() const {
+    const game::KillerAttackSystem* attack = attackSystem(context());
+    return openingOver(context()) && !(attack && attack->IsAttacking());
+}
+
+std::string ScriptedWalk::StoppedLine(std::string_view reason) const {
+    std::string line = engine::format("[ScriptedWalk] stopped: {0}; {1} of {2} stops reached in {3:F1} s", reason, reachedCount,
+                                      static_cast<int>(Tour().size()), context().realTime());
+    if (deaths > 0) line += engine::format(", {0} {1}", deaths, deaths == 1 ? "death" : "deaths");
+    if (!walkingTo.empty()) line += engine::format(", on the way to {0}", walkingTo);
+    return line;
+}
+
+void ScriptedWalk::Finish(std::string_view reason) {
+    if (stopped) return;
+    stopped = true;
+    context().log().info(StoppedLine(reason));
+}
+
+engine::Task ScriptedWalk::Watch() {
+    bool dying = false;
+    while (!stopped) {
+        const game::KillerAttackSystem* attack = attackSystem(context());
+        const game::DaySystem* days = context().findFirst<game::DaySystem>();
+        const int day = days ? days->currentDay : 1;
+        if (attack && attack->IsAttacking() && !dying) {
+            dying = true;
+            ++deaths;
+            const std::string next = days && day >= days->maxDays ? std::string("it was the last day")
+                                                                  : engine::format("day {0} follows", day + 1);
+            context().log().info(engine::format("[ScriptedWalk] dies on day {0}: {1}, {2}; {3}", day, causeOf(attack->CurrentDeath()),
+                                                Where(), next));
+        }
+        if (dying && !(attack && attack->IsAttacking()) && openingOver(context())) {
+            dying = false;
+            context().log().info(engine::format("[ScriptedWalk] day {0} begins: {1}", day, Where()));
+        }
+        for (const game::EndingCutscenePlayer* ending : context().findAll<game::EndingCutscenePlayer>()) {
+            if (!ending->IsPlayingCutscene()) continue;
+            Finish(dynamic_cast<const game::CutsceneDeathEnding*>(ending) ? std::string("he died on the last day")
+                                                                           : engine::format("the game ended: he escaped ({0})", ending->className()));
+            if (quitWhenDone) context().requestQuit();
+        }
+        co_await engine::nextFrame();
+    }
 }
 
 game::InteractionRaycast* ScriptedWalk::Hub() const {
@@ -117,6 +182,16 @@ engine::Task ScriptedWalk::WalkTo(const Stop& stop, bool& reached) {
     Vec3 heading{};
     double plannedAt = -1e30;
     while (engine::Object* p = player.get()) {
+        if (stopped) break;
+        if (!Playing()) {
+            // Dying, or waking to the next day elsewhere: the leg goes on from where he wakes.
+            Steer({}, 0);
+            best = 1e30f;
+            lastHeadway = context().time();
+            plannedAt = -1e30;
+            co_await engine::nextFrame();
+            continue;
+        }
         const Vec3 at = p->transform().position();
         const float left = flat(stop.to - at).length() + std::fabs(stop.to.y - at.y);
         if (left < kArrive) {
@@ -222,19 +297,21 @@ engine::Task ScriptedWalk::PlayThroughOpening() {
 engine::Task ScriptedWalk::Walk() {
     co_await startSequence(PlayThroughOpening());
     co_await engine::seconds(0.5);  // let him land
-    int reachedCount = 0;
     const std::vector<Stop> tour = Tour();
     for (const Stop& stop : tour) {
+        if (stopped) co_return;
         context().log().info(engine::format("[ScriptedWalk] walks to {0}", stop.label));
+        walkingTo = stop.label;
         bool reached = false;
         co_await startSequence(WalkTo(stop, reached));
+        walkingTo = {};
+        if (stopped) co_return;
         if (!reached) continue;
         ++reachedCount;
         context().log().info(engine::format("[ScriptedWalk] reached {0}: {1}", stop.label, Where()));
         if (!stop.hideIn.empty()) co_await startSequence(HideIn(stop.hideIn));
     }
-    context().log().info(engine::format("[ScriptedWalk] walk done: {0} of {1} stops reached in {2:F1} s", reachedCount,
-                                        static_cast<int>(tour.size()), context().time()));
+    Finish(reachedCount == static_cast<int>(tour.size()) ? "all stops reached" : "the tour is over");
     if (quitWhenDone) context().requestQuit();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A scripted walk of the player through the level, for runs without a player at the controls: it steers by
 // the move stick along navigation paths, opens the doors in its way and hides in a wardrobe for a moment
-// through the on-screen buttons, and logs where the player is and what the interaction hub targets.
+// through the on-screen buttons, and logs where the player is and what the interaction hub targets. It logs
+// each death (what killed him, the day that follows) and walks on from where he wakes; its last line says
+// why it stopped.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,17 +31,33 @@ public:
     };
     /// The tour of the level: the ground floor, a wardrobe, the upper floor, then out to the barn.
     static std::vector<Stop> Tour();
-    /// Ends the run when the tour is over.
+    /// Ends the run when the tour is over, and when the game ends (the last day's death, an escape).
     bool quitWhenDone = true;
     /// Seconds between two position lines.
     double reportInterval = 1.0;
     /// Seconds a leg may make no headway before it is given up.
     double stuckSeconds = 4.0;
 
+    /// The closing line for a stop for this reason: "[ScriptedWalk] stopped: <reason>; N of M stops reached
+    /// in S s", with the deaths and the stop he was walking to when there are any.
+    std::string StoppedLine(std::string_view reason) const;
+    /// Logs StoppedLine(reason) once, the walk's last line; later calls do nothing.
+    void Finish(std::string_view reason);
+    bool Stopped() const { return stopped; }
+    int StopsReached() const { return reachedCount; }
+    int Deaths() const { return deaths; }
+
+    /// The scene's walk, or nullptr.
+    static ScriptedWalk* Find(engine::Context& ctx);
+
 protected:
     void onStart() override;
 
 private:
+    /// Watches the game each frame: a death, the day that follows, an ending.
+    engine::Task Watch();
+    /// He can walk: the opening is over and no death is under way.
+    bool Playing() const;
     engine::Task Walk();
     /// Skips the intro by its button as a player would, then waits until the player has control.
     engine::Task PlayThroughOpening();
@@ -54,6 +72,11 @@ private:
     game::InteractionRaycast* Hub() const;
     engine::Ref<engine::Object> player;
     int nextTouchId = 100;
+    int reachedCount = 0;
+    int deaths = 0;
+    bool stopped = false;
+    /// The stop walked to now; empty between legs.
+    std::string_view walkingTo;
 };
 
 /// Where a walk from `at` along a path just planned from there heads this frame: the first corner the feet

@@ -37,7 +37,8 @@ TEST(GameplayE2E, ThroughADoorToAnItemAndIntoAWardrobeAndOut) {
     engine::Object* item = g.ctx().find(level::kItems[itemIndex].name);
     ASSERT_NE(item, nullptr);
     const Vec3 itemAt = item->transform().position();
-    ASSERT_TRUE(g.walkTo({itemAt.x + 1.2f, floor, itemAt.z}));
+    // Near enough that the item on the floor lies well within reach of the look ray, whatever the idle sway.
+    ASSERT_TRUE(g.walkTo({itemAt.x + 0.9f, floor, itemAt.z}));
     EXPECT_EQ(level::roomAt(g.feet()), "LivingRoom") << "he walked through the doorway";
     ASSERT_TRUE(g.lookAt(itemAt));
     ASSERT_EQ(g.target(), item);
