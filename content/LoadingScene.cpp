@@ -46,6 +46,11 @@ void buildLoadingScene(engine::Context& ctx) {
     barObject->add<engine::Image>()->setColour({0.25f, 0.22f, 0.2f, 1});
     auto* bar = barObject->add<engine::Slider>();
     bar->setInteractable(false);
+    // The filled share of the bar, pale on its dark track, grows with the value.
+    auto* fill = element(barObject, "ProgressFill", {0, 0}, {1, 1}, {0, 0}, {0, 0})->add<engine::Image>();
+    fill->setColour({0.78f, 0.72f, 0.62f, 1});
+    fill->setTouchTarget(false);
+    bar->setFillImage(engine::Ref<engine::Image>(fill));
     auto* percent = element(root, "ProgressText", {0.5f, 0.2f}, {0.5f, 0.2f}, {0, 60}, {600, 60})->add<engine::Text>();
     percent->setText("Loading... 0%");
     auto* fade = element(root, "FadePanel", {0, 0}, {1, 1}, {0, 0}, {0, 0})->add<engine::Image>();

@@ -452,6 +452,27 @@ TEST_F(UiFixture, SliderFollowsADrag) {
     EXPECT_FLOAT_EQ(s->value(), 100);
 }
 
+TEST_F(UiFixture, SliderShowsItsValueAsTheFillOfItsFillImage) {
+    Slider* s = makeImage(root(), "S", 100, 100, 1000, 40)->object().add<Slider>();
+    Image* fill = makeImage(&s->object(), "Fill", 0, 0, 1000, 40);
+    s->setRange(0, 4);
+    s->setValue(1);
+    s->setFillImage(Ref<Image>(fill));
+    EXPECT_FLOAT_EQ(fill->fillAmount(), 0.25f) << "at once when set";
+    float fillSeenByHandler = -1;
+    s->addListener(owner->ref(), [&](float) { fillSeenByHandler = fill->fillAmount(); });
+    s->setValue(3);
+    EXPECT_FLOAT_EQ(fill->fillAmount(), 0.75f);
+    EXPECT_FLOAT_EQ(fillSeenByHandler, 0.75f) << "shown before the handlers run";
+    s->setRange(0, 6);  // the same value, a new range
+    EXPECT_FLOAT_EQ(fill->fillAmount(), 0.5f);
+    drive.dragSlider(*s, 6);
+    EXPECT_FLOAT_EQ(fill->fillAmount(), 1);
+    f.ctx().destroyImmediate(&fill->object());
+    s->setValue(0);  // the image is gone: nothing to show, nothing breaks
+    EXPECT_EQ(s->fillImage(), nullptr);
+}
+
 TEST_F(UiFixture, StickFeedsTheMoveActionAndReleasesToZero) {
     auto* stick = makeImage(root(), "Stick", 100, 100, 300, 300)->object().add<TouchStick>();
     stick->setRadius(100);
