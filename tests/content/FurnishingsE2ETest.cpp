@@ -81,6 +81,9 @@ TEST(FurnishingsE2E, AKitchenDrawerOpensAndClosesByTheActionButton) {
     g.f.runFor(0.8);
     EXPECT_TRUE(drawer->get<game::Drawer>()->IsOpen());
     EXPECT_NEAR(drawer->transform().position().x - shut.x, 0.3f, 0.01f) << "out toward the player";
+    // The open drawer stands nearer: the look finds it again wherever the idle sway has carried the view.
+    ASSERT_TRUE(g.lookAt(drawer->transform().position(), 2));
+    ASSERT_EQ(g.target(), drawer);
     g.tap(controls::kActionButton);
     g.f.runFor(0.8);
     EXPECT_FALSE(drawer->get<game::Drawer>()->IsOpen());
