@@ -468,9 +468,32 @@ TEST_F(UiFixture, SliderShowsItsValueAsTheFillOfItsFillImage) {
     EXPECT_FLOAT_EQ(fill->fillAmount(), 0.5f);
     drive.dragSlider(*s, 6);
     EXPECT_FLOAT_EQ(fill->fillAmount(), 1);
+    s->removeAllListeners();  // the handler reads the image
     f.ctx().destroyImmediate(&fill->object());
     s->setValue(0);  // the image is gone: nothing to show, nothing breaks
     EXPECT_EQ(s->fillImage(), nullptr);
+}
+
+TEST_F(UiFixture, TheStickKnobFollowsTheThumbAndComesBackOnRelease) {
+    auto* stick = makeImage(root(), "Stick", 100, 100, 300, 300)->object().add<TouchStick>();
+    stick->setRadius(100);
+    UIRect* knob = makeImage(&stick->object(), "Knob", 0, 0, 80, 80)->object().get<UIRect>();
+    stick->setKnob(Ref<UIRect>(knob));
+    EXPECT_EQ(knob->anchoredPosition(), Vec2(0, 0)) << "put at the centre at once";
+    const Vec2 centre{250, 250};
+    input().beginTouch(3, centre + Vec2{50, 0});
+    f.step();
+    EXPECT_EQ(knob->anchoredPosition(), Vec2(50, 0));
+    input().moveTouch(3, centre + Vec2{0, -400});  // past full deflection: the knob stops at the rim
+    f.step();
+    EXPECT_EQ(knob->anchoredPosition(), Vec2(0, -100));
+    input().endTouch(3);
+    f.step();
+    EXPECT_EQ(knob->anchoredPosition(), Vec2(0, 0));
+    f.ctx().destroyImmediate(&knob->object());
+    input().beginTouch(4, centre);  // a knob that is gone moves nothing and breaks nothing
+    f.step();
+    EXPECT_EQ(stick->knob(), nullptr);
 }
 
 TEST_F(UiFixture, StickFeedsTheMoveActionAndReleasesToZero) {
