@@ -76,18 +76,44 @@ void buildPlayer(GameplayBuild& level) {
     engine::Object* hudRoot = &hud->object();
     engine::Object* mainRoot = &main->object();
 
+    // The stick: a ring the thumb goes down in, with a knob that follows the thumb.
     engine::Object* stickObject = element(mainRoot, kStick, {0, 0}, kStickCentre, {kStickRadius * 2, kStickRadius * 2});
-    stickObject->add<engine::Image>()->setColour({1, 1, 1, 0.25f});
-    stickObject->add<engine::TouchStick>()->setRadius(kStickRadius);
-    engine::Button* action = button(mainRoot, kActionButton, {1, 0}, kActionOffset, {200, 200}, {1, 1, 1, 0.6f});
-    engine::Button* crouch = button(mainRoot, kCrouchButton, {1, 0}, kCrouchOffset, {150, 150}, {1, 1, 1, 0.5f});
-    engine::Button* stand = button(mainRoot, kStandButton, {1, 0}, kCrouchOffset, {150, 150}, {1, 1, 1, 0.5f});
-    engine::Button* drop = button(mainRoot, kDropButton, {1, 0}, kDropOffset, {150, 150}, {1, 1, 1, 0.5f});
-    engine::Button* hide = button(hudRoot, kHideButton, {1, 0}, kHideOffset, {180, 180}, {1, 1, 1, 0.6f});
-    engine::Text* hideText = label(&hide->object(), "HideLabel", {0.5f, 0.5f}, {0, 0}, {180, 60});
-    engine::Object* crosshairObject = element(hudRoot, kCrosshair, {0.5f, 0.5f}, {0, 0}, {20, 20});
+    auto* ring = stickObject->add<engine::Image>();
+    ring->setColour({1, 1, 1, 0.45f});
+    ring->setSpriteName(engine::Image::kRing);
+    auto* stick = stickObject->add<engine::TouchStick>();
+    stick->setRadius(kStickRadius);
+    engine::Object* knobObject = element(stickObject, kStickKnob, {0.5f, 0.5f}, {0, 0}, {kKnobSize, kKnobSize});
+    auto* knob = knobObject->add<engine::Image>();
+    knob->setColour({1, 1, 1, 0.55f});
+    knob->setSpriteName(engine::Image::kDisc);
+    knob->setTouchTarget(false);
+    stick->setKnob(engine::Ref<engine::UIRect>(knobObject->get<engine::UIRect>()));
+    // The buttons: dark round panels that the night shows through, each with its word.
+    engine::Button* action = button(mainRoot, kActionButton, {1, 0}, kActionOffset, {200, 200}, kButtonColour);
+    engine::Button* crouch = button(mainRoot, kCrouchButton, {1, 0}, kCrouchOffset, {150, 150}, kButtonColour);
+    engine::Button* stand = button(mainRoot, kStandButton, {1, 0}, kCrouchOffset, {150, 150}, kButtonColour);
+    engine::Button* drop = button(mainRoot, kDropButton, {1, 0}, kDropOffset, {150, 150}, kButtonColour);
+    engine::Button* hide = button(hudRoot, kHideButton, {1, 0}, kHideOffset, {180, 180}, kButtonColour);
+    for (auto [b, word] : {std::pair{action, kActionWord}, std::pair{crouch, kCrouchWord}, std::pair{stand, kStandWord},
+                           std::pair{drop, kDropWord}}) {
+        b->targetImage()->setSpriteName(engine::Image::kDisc);
+        label(&b->object(), b->object().name() + "Label", {0.5f, 0.5f}, {0, 0}, {140, 60})->setText(word);
+    }
+    hide->targetImage()->setSpriteName(engine::Image::kDisc);
+    engine::Text* hideText = label(&hide->object(), "HideLabel", {0.5f, 0.5f}, {0, 0}, {160, 60});
+    hideText->setText("Hide");
+    // The crosshair: a disc in the hub's tint (grey at rest, white on a target) on a dark rim that keeps it
+    // apart from a pale wall.
+    engine::Object* rimObject = element(hudRoot, "CrosshairRim", {0.5f, 0.5f}, {0, 0}, {44, 44});
+    auto* rim = rimObject->add<engine::Image>();
+    rim->setColour({0, 0, 0, 0.55f});
+    rim->setSpriteName(engine::Image::kDisc);
+    rim->setTouchTarget(false);
+    engine::Object* crosshairObject = element(hudRoot, kCrosshair, {0.5f, 0.5f}, {0, 0}, {28, 28});
     auto* crosshair = crosshairObject->add<engine::Image>();
     crosshair->setColour(game::InteractionRaycast::kCrosshairOff);
+    crosshair->setSpriteName(engine::Image::kDisc);
     crosshair->setTouchTarget(false);
     engine::Text* name = label(hudRoot, kNameLabel, {0.5f, 0.5f}, {0, -60}, {600, 50});
     engine::Text* message = label(hudRoot, kMessageLabel, {0.5f, 0.5f}, {0, 260}, {1200, 60});

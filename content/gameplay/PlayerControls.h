@@ -27,6 +27,9 @@ inline constexpr const char* kHudCanvas = "HUD";
 /// The main controls' canvas: hidden while the player hides.
 inline constexpr const char* kMainControlsCanvas = "MainControls";
 inline constexpr const char* kStick = "MoveStick";
+/// The stick's knob, a child of the stick that follows the thumb, and its size.
+inline constexpr const char* kStickKnob = "StickKnob";
+inline constexpr float kKnobSize = 120;
 inline constexpr const char* kActionButton = "ActionButton";
 inline constexpr const char* kCrouchButton = "CrouchButton";
 inline constexpr const char* kStandButton = "StandButton";
@@ -42,6 +45,13 @@ inline constexpr const char* kLadderFadeCanvas = "LadderFade";
 /// The stick's centre from the bottom-left corner, and its reach.
 inline constexpr engine::Vec2 kStickCentre{260, 260};
 inline constexpr float kStickRadius = 150;
+/// The words on the buttons (the Hide/Exit button's is the hub's).
+inline constexpr const char* kActionWord = "Use";
+inline constexpr const char* kCrouchWord = "Crouch";
+inline constexpr const char* kStandWord = "Stand";
+inline constexpr const char* kDropWord = "Drop";
+/// The buttons' panels: dark and see-through, so the white words read on them by night and by lamp.
+inline constexpr engine::Colour kButtonColour{0.08f, 0.08f, 0.1f, 0.55f};
 /// Button centres from the bottom-right corner.
 inline constexpr engine::Vec2 kActionOffset{-260, 300};
 inline constexpr engine::Vec2 kHideOffset{-260, 560};

@@ -43,8 +43,14 @@ void TouchStick::onDisable() {
     publish({});
 }
 
+void TouchStick::setKnob(Ref<UIRect> knob) {
+    knob_ = std::move(knob);
+    if (UIRect* k = knob_.get()) k->setAnchoredPosition(value_ * radius_);
+}
+
 void TouchStick::publish(Vec2 v) {
     value_ = v;
+    if (UIRect* k = knob_.get()) k->setAnchoredPosition(v * radius_);
     context().system<Input>().setStickValue(v);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The on-screen stick: a touch going down on it is captured and drives the move action.
+// The on-screen stick: a touch going down on it is captured and drives the move action; its knob, when it has
+// one, follows the finger.
 #include <optional>
 
 #include "engine/core/Math.h"
@@ -22,6 +23,11 @@ public:
     Vec2 value() const { return value_; }
     bool held() const { return touchId_.has_value(); }
 
+    /// The knob: an element anchored at the stick's centre that is moved to value × radius from it on every
+    /// change of value (back to the centre on release). None moves nothing.
+    void setKnob(Ref<UIRect> knob);
+    UIRect* knob() const { return knob_.get(); }
+
 protected:
     friend class UserInterface;
     /// Engine-side, from interface dispatch.
@@ -37,6 +43,7 @@ private:
     float radius_ = 100;
     std::optional<int> touchId_;
     Vec2 value_;
+    Ref<UIRect> knob_;
 };
 
 }  // namespace engine

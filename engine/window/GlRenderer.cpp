@@ -174,6 +174,11 @@ void main() {
         vec2 q = abs(vUv) - vShape.yz + vec2(vShape.w);
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.w;
         a = clamp(0.5 - d, 0.0, 1.0);
+    } else if (mode == 3) {
+        // A ring as wide as the panel's narrower side, vShape.w thick.
+        float r = min(vShape.y, vShape.z) - vShape.w * 0.5;
+        float d = abs(length(vUv) - r) - vShape.w * 0.5;
+        a = clamp(0.5 - d, 0.0, 1.0);
     } else if (mode == 2) {
         a = texture(uFont, vUv).r;
     }
@@ -307,6 +312,23 @@ struct DrawItem {
     float radius;
     float distance;  // to the camera, for ordering see-through ones
 };
+
+// The world-aligned box around a drawn shape: what a falling particle lands on.
+struct Footprint {
+    Vec3 min, max;
+};
+
+Footprint footprintOf(const Mat4& model, MeshShape shape) {
+    Vec3 half = naturalSize(shape) * 0.5f;
+    Footprint f{Vec3::one() * 1e30f, Vec3::one() * -1e30f};
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner{(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z};
+        const Vec3 p = model.transformPoint(corner);
+        f.min = {std::min(f.min.x, p.x), std::min(f.min.y, p.y), std::min(f.min.z, p.z)};
+        f.max = {std::max(f.max.x, p.x), std::max(f.max.y, p.y), std::max(f.max.z, p.z)};
+    }
+    return f;
+}
 
 }  // namespace
 
@@ -520,7 +542,16 @@ private:
             const float across = std::max(std::abs(s.x * size.x), std::abs(s.z * size.z));
             const float ratio = across > 0 ? std::abs(s.y * size.y) / across : 2;
             items_.push_back({rd, m.shape, ratio, model, model.transformPoint({}), worldSize.length() / 2, 0});
+            if (rd->colour().a >= 1) footprints_.push_back(footprintOf(model, m.shape));
         }
+    }
+
+    // The top of the highest solid shape under this point (none: far below everything).
+    float floorUnder(Vec3 p) const {
+        float top = -1e30f;
+        for (const Footprint& f : footprints_)
+            if (p.x >= f.min.x && p.x <= f.max.x && p.z >= f.min.z && p.z <= f.max.z && f.max.y <= p.y && f.max.y > top) top = f.max.y;
+        return top;
     }
 
     void advanceParticles() {
@@ -538,8 +569,9 @@ private:
                 e.owed += rate * dt;
                 for (; e.owed >= 1 && e.particles.size() < 6000; e.owed -= 1) {
                     const Vec3 local{(rand01() - 0.5f) * box.x, (rand01() - 0.5f) * box.y, (rand01() - 0.5f) * box.z};
-                    e.particles.push_back({t.transformPoint(local), {(rand01() - 0.5f) * 0.3f, -4 - rand01() * 2, (rand01() - 0.5f) * 0.3f},
-                                           0, 0.6f + rand01() * 0.6f});
+                    const Vec3 at = t.transformPoint(local);
+                    e.particles.push_back({at, {(rand01() - 0.5f) * 0.3f, -4 - rand01() * 2, (rand01() - 0.5f) * 0.3f}, 0,
+                                           0.6f + rand01() * 0.6f, floorUnder(at)});
                 }
                 e.owed = std::min(e.owed, 1.0);
             }
@@ -547,7 +579,7 @@ private:
                 p.age += dt;
                 p.position = p.position + p.velocity * dt;
             }
-            std::erase_if(e.particles, [](const Particle& p) { return p.age >= p.life; });
+            std::erase_if(e.particles, [](const Particle& p) { return p.age >= p.life || p.position.y <= p.floor; });
         }
         std::erase_if(r_.emitters_, [](const auto& kv) { return !kv.second.seen; });
     }
@@ -757,10 +789,13 @@ private:
 
     // ---- overlays: a playing video's card, then the interface ----
 
-    void panel(Vec2 min, Vec2 max, Colour c, bool rounded, float radius) {
+    // The shapes of a panel: plain, rounded corners of a radius, a ring of a thickness.
+    enum class PanelShape { Plain = 0, Rounded = 1, Ring = 3 };
+
+    void panel(Vec2 min, Vec2 max, Colour c, PanelShape shape, float radius) {
         if (c.a <= 0 || max.x <= min.x || max.y <= min.y) return;
         const Vec2 half = (max - min) * 0.5f;
-        const float mode = rounded ? 1.0f : 0.0f;
+        const float mode = static_cast<float>(shape);
         const float rad = std::min({radius, half.x, half.y});
         const Vec2 corners[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
         const Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
@@ -800,7 +835,7 @@ private:
         const float s = canvasScaleFactor(width_, height_);
         for (VideoPlayer* v : ctx_.findAll<VideoPlayer>())
             if (v->isLive() && v->isPlaying() && v->clip()) {
-                panel({}, screen, Colour(0.02f, 0.02f, 0.03f, 1), false, 0);
+                panel({}, screen, Colour(0.02f, 0.02f, 0.03f, 1), PanelShape::Plain, 0);
                 text(v->clip()->name, {0, screen.y * 0.45f}, {screen.x, screen.y * 0.55f}, Colour(0.6f, 0.6f, 0.65f, 1), s);
             }
         if (auto* ui = ctx_.findSystem<UserInterface>()) {
@@ -853,7 +888,11 @@ private:
                 colour.a *= groupAlpha(o);
                 Vec2 max = box.max;
                 max.x = box.min.x + (box.max.x - box.min.x) * img->fillAmount();
-                panel(box.min, max, colour, !img->spriteName().empty(), 10 * s);
+                const std::string& sprite = img->spriteName();
+                const float across = std::min(box.max.x - box.min.x, box.max.y - box.min.y);
+                if (sprite == Image::kDisc) panel(box.min, max, colour, PanelShape::Rounded, across / 2);
+                else if (sprite == Image::kRing) panel(box.min, max, colour, PanelShape::Ring, across * Image::kRingThickness);
+                else panel(box.min, max, colour, sprite.empty() ? PanelShape::Plain : PanelShape::Rounded, 10 * s);
             } else if (c->className() == Text::kClassName) {
                 const auto* label = static_cast<const Text*>(c.get());
                 Colour colour = label->colour();
@@ -872,12 +911,21 @@ private:
     std::set<unsigned> prepared_;  // scene programs given this camera's values
     std::vector<LightInfo> lights_;
     std::vector<DrawItem> items_;
+    std::vector<Footprint> footprints_;
     std::vector<std::pair<const LightInfo*, float>> picked_;
     std::map<const Image*, Selectable*> tints_;
     Mat4 viewProj_;
     Vec3 eye_;
     Colour fog_;
 };
+
+std::vector<Vec3> GlRenderer::particlePositions(const ParticleSystem& emitter) const {
+    std::vector<Vec3> out;
+    auto it = emitters_.find(emitter.creationIndex());
+    if (it != emitters_.end())
+        for (const Particle& p : it->second.particles) out.push_back(p.position);
+    return out;
+}
 
 void GlRenderer::draw(Context& ctx, int width, int height) {
     drawCalls_ = 0;

@@ -1,7 +1,9 @@
 #pragma once
 // Draws a context's model with OpenGL 3.3 core: every live camera of display 1 in ascending depth with its
 // clear mode, culling mask and projection; renderers' primitive shapes in their material colours, lit by up to
-// eight lights each (directional, point, spot) with forward shading and distance fog; sprites and particles;
+// eight lights each (directional, point, spot) with forward shading and distance fog; sprites and particles,
+// each particle ending where it falls onto the first solid drawn shape under where it was born (rain stops
+// at roofs and ceilings);
 // a playing video's still card; then the interface canvases from the bottom up. Drawing reads the model and
 // never writes game state. Needs a current GL 3.3 context for its whole life.
 #include <cstdint>
@@ -14,6 +16,10 @@
 #include "engine/core/Math.h"
 #include "engine/render/Renderer.h"
 #include "engine/window/Font.h"
+
+namespace engine {
+class ParticleSystem;
+}
 
 namespace engine::window {
 
@@ -52,6 +58,8 @@ public:
     RenderLook& look() { return look_; }
     /// False when no font was found: labels are then not drawn.
     bool hasFont() const { return font_ != nullptr; }
+    /// Where the live particles of this emitter are (world metres), as the last frame drew them.
+    std::vector<Vec3> particlePositions(const ParticleSystem& emitter) const;
     /// Draw calls of the last frame (for the benchmark).
     int drawCalls() const { return drawCalls_; }
     /// The 3D view's pixels in the last frame (the window's own when drawn there).
@@ -68,6 +76,8 @@ private:
         Vec3 position;
         Vec3 velocity;
         float age = 0, life = 1;
+        /// The top of the first solid surface under where it was born: a falling drop ends there.
+        float floor = -1e30f;
     };
     struct Emitter {
         std::vector<Particle> particles;

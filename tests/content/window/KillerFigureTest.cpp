@@ -6,6 +6,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
 #include "game/killer/ChaseAI.h"
 #include "tests/content/GameplayFixture.h"
 #include "tests/support/WindowFrames.h"
@@ -37,6 +38,8 @@ struct KillerInTheYard {
         killer->get<engine::NavMeshAgent>()->setEnabled(false);
         killer->transform().setPositionAndRotation(feet, engine::Quat::euler(0, 270, 0));
         g.camera().get<engine::Camera>()->setEnabled(false);
+        // The figure alone: the on-screen controls and the crosshair would cover him.
+        for (engine::Canvas* canvas : g.ctx().findAll<engine::Canvas>()) canvas->setEnabled(false);
         engine::Object* eye = g.ctx().create("Witness");
         eye->transform().setPositionAndRotation(feet + Vec3{-distance, 1.6f, 0}, engine::Quat::euler(0, 90, 0));
         camera = eye->add<engine::Camera>();
