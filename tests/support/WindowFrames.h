@@ -4,6 +4,7 @@
 // window backend). With $HOLLOWMAW_TEST_SHOTS naming a directory, save() leaves the frame there as PNG, so
 // one can look at what a check saw.
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -36,6 +37,16 @@ public:
         const engine::Input& in = ctx.system<engine::Input>();
         backend_ = engine::window::WindowBackend::open(ctx, {in.screenWidth(), in.screenHeight(), "test", false}, whyNot);
         return backend_ != nullptr;
+    }
+
+    /// open() for a test: skips it where there is no display, fails it where a display gives no window.
+    /// Callers go on only when the test is neither skipped nor failed.
+    void openOrSkip(engine::Context& ctx) {
+        std::string why;
+        bool noDisplay = false;
+        if (open(ctx, why, noDisplay)) return;
+        if (noDisplay) GTEST_SKIP() << "window tests skipped: " << why;
+        FAIL() << "a display is there but no window opens: " << why;
     }
 
     engine::window::WindowBackend& backend() { return *backend_; }

@@ -26,16 +26,12 @@ struct ControlsOnBlack {
     void setUp() {
         g.load();
         openWindow();
+        if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure()) return;
         g.camera().get<engine::Camera>()->setEnabled(false);
         frame();
     }
     void openWindow() {
-        std::string why;
-        bool noDisplay = false;
-        if (!window.open(g.ctx(), why, noDisplay)) {
-            if (noDisplay) GTEST_SKIP() << "window tests skipped: " << why;
-            FAIL() << "a display is there but no window opens: " << why;
-        }
+        window.openOrSkip(g.ctx());
     }
     void frame() {
         window.frame([&] { g.f.step(gameplay_test::kFrame); });

@@ -44,12 +44,8 @@ struct KillerInTheYard {
         eye->transform().setPositionAndRotation(feet + Vec3{-distance, 1.6f, 0}, engine::Quat::euler(0, 90, 0));
         camera = eye->add<engine::Camera>();
         camera->setDepth(10);
-        std::string why;
-        bool noDisplay = false;
-        if (!window.open(g.ctx(), why, noDisplay)) {
-            if (noDisplay) GTEST_SKIP() << "window tests skipped: " << why;
-            FAIL() << "a display is there but no window opens: " << why;
-        }
+        window.openOrSkip(g.ctx());
+        if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure()) return;
         window.frame([&] { g.f.step(gameplay_test::kFrame); });
     }
 

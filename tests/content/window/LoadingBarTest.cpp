@@ -18,12 +18,8 @@ using testing_support::Rgb;
 TEST(LoadingBar, ItsFilledShareInPixelsFollowsTheLoadToFull) {
     testing_support::Fixture f(testing_support::screenOf(960, 540));
     testing_support::WindowFrames window;
-    std::string why;
-    bool noDisplay = false;
-    if (!window.open(f.ctx(), why, noDisplay)) {
-        if (noDisplay) GTEST_SKIP() << "window tests skipped: " << why;
-        FAIL() << "a display is there but no window opens: " << why;
-    }
+    ASSERT_NO_FATAL_FAILURE(window.openOrSkip(f.ctx()));
+    if (testing::Test::IsSkipped()) return;
     auto& scenes = f.ctx().system<engine::Scenes>();
     content::registerScenes(scenes);
     scenes.load(content::kLoadingScene);

@@ -18,12 +18,8 @@ TEST(Rain, FallsOnTheOpenGroundAndEndsOnTheRoofNotUnderIt) {
     gameplay_test::GameplayFixture g{0, testing_support::screenOf(480, 270)};
     g.load();
     testing_support::WindowFrames window;
-    std::string why;
-    bool noDisplay = false;
-    if (!window.open(g.ctx(), why, noDisplay)) {
-        if (noDisplay) GTEST_SKIP() << "window tests skipped: " << why;
-        FAIL() << "a display is there but no window opens: " << why;
-    }
+    ASSERT_NO_FATAL_FAILURE(window.openOrSkip(g.ctx()));
+    if (testing::Test::IsSkipped()) return;
     engine::Object* rainObject = g.ctx().find(content::zones::kRain);
     ASSERT_NE(rainObject, nullptr);
     const auto* rain = rainObject->get<engine::ParticleSystem>();
