@@ -230,7 +230,7 @@ inline constexpr engine::Vec3 kPaintingVolumeCentre{-7.0f, 1.0f, -2.5f};
 inline constexpr engine::Vec3 kPaintingVolumeSize{1.6f, 1.8f, 1.6f};
 /// A bucket in the kitchen that stands itself up again 7 s after it was knocked over.
 inline constexpr const char* kBucketName = "Bucket";
-inline constexpr engine::Vec3 kBucketAt{-7.3f, kGroundFloorY + 0.2f, 2.5f};
+inline constexpr engine::Vec3 kBucketAt{-6.8f, kGroundFloorY + 0.2f, 0.7f};
 /// The cellar key in the study, taken by its own button; the shed key in the bike shed, taken with "Interact".
 inline constexpr const char* kCellarKeyName = "CellarKey";
 inline constexpr engine::Vec3 kCellarKeyAt{7.0f, kGroundFloorY + 0.02f, -1.2f};
