@@ -3,18 +3,32 @@
 // with the killer in the level: the door escape, the bike escape and the last day's death, each to its end
 // screen and back to the main menu. Shared by the end-to-end checks and the roads' benchmark; each step
 // returns false with the reason in `why` instead of asserting.
+#include <algorithm>
+#include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/Scenes.h"
 #include "content/gameplay/Gameplay.h"
 #include "content/menu/MenuNames.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/Scenes.h"
+#include "engine/settings/Settings.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "game/flow/CutsceneBikeEscape.h"
 #include "game/flow/CutsceneDeathEnding.h"
+#include "game/flow/EscapeCutsceneManager.h"
 #include "game/flow/DaySystem.h"
 #include "game/flow/GameOverScreen.h"
+#include "game/killer/ChaseAI.h"
 #include "game/killer/KillerAttackSystem.h"
+#include "game/world/BikeBolts.h"
+#include "game/world/Block04.h"
+#include "game/world/FuelCan.h"
+#include "game/world/SpawnManager.h"
 #include "game/world/Door.h"
 #include "tests/content/GameplayFixture.h"
 
@@ -45,7 +59,9 @@ struct Road {
 
     /// From the application's first scene through the menu's prompt and difficulty window into the level,
     /// played through its opening: the player has control on day 1.
-    bool startFromTheLogo(const char* difficultyButton) {
+    bool startFromTheLogo(const char* difficultyButton, int layout = 0) {
+        // The stored queue of layouts names the one the next game takes.
+        g.ctx().system<engine::Settings>().setString(game::SpawnManager::kQueueKey, std::to_string(layout));
         content::registerScenes(scenes());
         scenes().load(content::kFirstScene);
         g.f.step(kFrame);
@@ -159,6 +175,140 @@ struct Road {
 
     /// Day titles that followed a death (the first day's is the opening's).
     int titles = 0;
+
+    // ---- the escapes ----
+    /// The layout whose five escape-door items lie outdoors, and the one whose five bike items do.
+    static constexpr int kDoorRoadSlot = 3;
+    static constexpr int kBikeRoadSlot = 2;
+
+    /// Keeps the killer away by distance, as a player who stays out of his way: he stays in the level, switched
+    /// on, but stands in the place of the grounds farthest from the road (its items and its end) and does not
+    /// come to the puzzles' noises. False when no place lies 20 m or more from the road.
+    bool killerKeptAway(Vec3 goal, int firstItem) {
+        killer = g.ctx().findWithTag(content::kKillerTag);
+        ai = killer ? killer->get<game::ChaseAI>() : nullptr;
+        const auto* spawn = g.ctx().findFirst<game::SpawnManager>();
+        if (!ai || !spawn) return fail("no killer or no item layout in the level");
+        std::vector<Vec3> road{goal, level::kPlayerStart};
+        for (int i = firstItem; i < firstItem + 5; ++i)
+            if (engine::Object* item = spawn->items[static_cast<size_t>(i)].get()) road.push_back(item->transform().position());
+        float farthest = 0;
+        Vec3 post;
+        for (const level::Room& room : level::kRooms) {
+            float nearest = 1e9f;
+            for (Vec3 p : road) nearest = std::min(nearest, Vec3::distance(room.centre(), p));
+            if (nearest > farthest) farthest = nearest, post = room.centre();
+        }
+        if (farthest < 20) return fail("no place for the killer 20 m from the road");
+        ai->patrolWhenIdle = false;
+        ai->canInvestigateSounds = false;
+        ai->StopAllActivities();
+        killer->get<engine::NavMeshAgent>()->warp(post);
+        return true;
+    }
+
+    bool killerAwayAndOn() {
+        if (!killer || !killer->activeInHierarchy()) return fail("the killer is not in play");
+        return !ai->IsChasing() || fail("the killer came after the player");
+    }
+
+    bool step(Vec3 point) {
+        return g.walkTo(point, 0.3f, 3000) ||
+               fail("no walk to " + std::to_string(point.x) + "," + std::to_string(point.z) + " from " +
+                    std::to_string(g.feet().x) + "," + std::to_string(g.feet().z));
+    }
+
+    /// Into or out of the barn straight through its doorway, by way of the open ground off its south-west corner.
+    bool walk(Vec3 point) {
+        const bool inBarn = level::roomAt(g.feet()) == "Barn", toBarn = level::roomAt(point) == "Barn";
+        if (inBarn != toBarn) {
+            const Vec3 corner{level::kBarnDoorway.x - 1.5f, 0, 12.5f};
+            const Vec3 outside = level::kBarnDoorway + Vec3{-1.5f, 0, 0}, inside = level::kBarnDoorway + Vec3{1.0f, 0, 0};
+            for (Vec3 p : inBarn ? std::array{inside, outside, corner} : std::array{corner, outside, inside})
+                if (!step(p)) return false;
+        }
+        return step(point);
+    }
+
+    /// Walks up to the named item and picks it up with the action button.
+    bool fetch(const std::string& name) {
+        engine::Object* item = g.ctx().find(name);
+        if (!item) return fail("no item " + name);
+        const Vec3 at = item->transform().position();
+        if (!walk({at.x, at.y, at.z - 1.0f})) return fail("could not reach " + name);
+        if (!g.lookAt(at, 0.4f) || g.target() != item) return fail("could not look at " + name);
+        g.tap(controls::kActionButton);
+        return g.hub().GetHeldObject() == item || fail("could not pick up " + name);
+    }
+
+    /// Looks at the named object and taps the action button.
+    bool use(const std::string& name) {
+        engine::Object* o = g.ctx().find(name);
+        if (!o) return fail("no " + name);
+        if (!g.lookAt(o->transform().position(), 0.6f) || g.target() != o)
+            return fail(name + " not in view; looked at " + (g.target() ? g.target()->name() : std::string("nothing")));
+        if (!g.control(controls::kActionButton)->activeInHierarchy()) return fail("no action on " + name);
+        g.tap(controls::kActionButton);
+        return true;
+    }
+
+    /// Every blocker of the escape door cleared with its tool, the escape key, the door ending, the win screen
+    /// and back to the menu.
+    bool doorEscape() {
+        auto* ending = game::EscapeCutsceneManager::Instance(g.ctx());
+        if (!ending) return fail("the level has no door ending");
+        if (!killerKeptAway(level::kEscapeDoor, 0) || !leaveByTheFrontDoor()) return false;
+        const Vec3 beforeDoor{level::kEscapeDoor.x - 1.4f, 0, level::kEscapeDoor.z};
+        for (auto [item, blocker] : {std::pair{"Axe", "WoodBlock"}, std::pair{"Acces Key", "YPadlock"}, std::pair{"Handle", "HandleBlock"}}) {
+            if (!fetch(item) || !walk(beforeDoor) || !use(blocker)) return false;
+            g.f.steps(90, kFrame);
+        }
+        if (!fetch("Wrench") || !walk(beforeDoor)) return false;
+        for (int i = 0; i < game::Block04::kTotalBolts; ++i) {
+            if (!use("PlateBolt" + std::to_string(i))) return false;
+            g.f.steps(70, kFrame);
+        }
+        if (game::Block04::BoltsUnscrewedCount(g.ctx()) != game::Block04::kTotalBolts) return fail("the plate's bolts are not all out");
+        if (!fetch("Escape Key") || !walk(beforeDoor) || !killerAwayAndOn() || !use("EscapeDoor")) return false;
+        if (!ending->IsPlayingCutscene()) return fail("the door ending did not start");
+        return endScreenAndBack(true);
+    }
+
+    /// Battery, air filter, a full tank, four bolts and the bike key, the bike ending, the win screen and back
+    /// to the menu.
+    bool bikeEscape() {
+        auto* ending = game::CutsceneBikeEscape::Instance(g.ctx());
+        if (!ending) return fail("the level has no bike ending");
+        if (!killerKeptAway(level::kBike, 5) || !leaveByTheFrontDoor()) return false;
+        // The bike's right side faces the shed's open south; back out into the open before each walk away.
+        const Vec3 beside = level::kBike + engine::Quat::euler(0, level::kBikeYaw, 0) * Vec3{1.3f, 0, 0};
+        const Vec3 clear = level::kBike + engine::Quat::euler(0, level::kBikeYaw, 0) * Vec3{3.0f, 0, 0};
+        for (auto [item, zone] : {std::pair{"Battery", "BatteryZone"}, std::pair{"Air Filter", "AirFilterZone"}})
+            if (!fetch(item) || !walk(beside) || !use(zone) || !walk(clear)) return false;
+        if (!fetch("Fuel Can") || !walk(beside)) return false;
+        engine::Object* tank = g.ctx().find("FuelTank");
+        if (!tank || !g.lookAt(tank->transform().position(), 1.0f)) return fail("the tank is not in view");
+        engine::Object* fill = g.control("FuelFillButton");
+        if (!fill || !fill->activeInHierarchy()) return fail("no fill button");
+        auto& in = g.ctx().system<engine::Input>();
+        in.beginTouch(7, engine::screenRectOf(*fill).centre());
+        g.f.runFor(5.5, kFrame);
+        in.endTouch(7);
+        g.f.step(kFrame);
+        if (!tank->get<game::FuelCan>()->isFilled) return fail("the tank is not full");
+        if (!walk(clear) || !fetch("Moto Wrench") || !walk(beside)) return false;
+        for (int i = 0; i < game::BikeBolts::kTotalBolts; ++i) {
+            if (!use("BikeBolt" + std::to_string(i))) return false;
+            g.f.steps(70, kFrame);
+        }
+        if (!game::BikeBolts::AllBoltsTightened(g.ctx())) return fail("the bike's bolts are not all in");
+        if (!walk(clear) || !fetch("Bike Key") || !walk(beside) || !killerAwayAndOn() || !use("Ignition")) return false;
+        if (!ending->IsPlayingCutscene()) return fail("the bike ending did not start");
+        return endScreenAndBack(true);
+    }
+
+    engine::Object* killer = nullptr;
+    game::ChaseAI* ai = nullptr;
 };
 
 }  // namespace roads
