@@ -97,9 +97,9 @@ void hallClock(GameplayBuild& level) {
     engine::Context& ctx = level.ctx;
     // On the hall's west wall, facing east: the hand's own z is the face's normal.
     engine::Object* face = greybox::point(ctx, "HallClock", kHallClock, 90);
-    drawn(ctx, "ClockFace", face, {0, 0, -0.02f}, {0.4f, 0.4f, 0.03f}, greybox::kPlaster);
+    drawn(ctx, "ClockFace", face, {0, 0, 0}, {0.4f, 0.4f, 0.03f}, greybox::kTrim);
     engine::Object* hand = ctx.create("SecondHand", face);
-    drawn(ctx, "HandNeedle", hand, {0, 0.08f, 0.01f}, {0.01f, 0.17f, 0.01f}, greybox::kMarker);
+    drawn(ctx, "HandNeedle", hand, {0, 0.08f, 0.025f}, {0.01f, 0.17f, 0.01f}, greybox::kMarker);
     auto* clock = hand->add<game::ClockSecondHand>();
     clock->audioSource = engine::Ref<engine::AudioSource>(source(face, nullptr, false, 0.5f));
     clock->tickClip = AudioClip::make("ClockTick", 0.1f);

@@ -277,7 +277,7 @@ inline constexpr engine::Vec3 kCeilingFan{5, kCeilingY - 0.25f, 3};
 inline constexpr const char* kFanSwitchName = "FanSwitch";
 inline constexpr engine::Vec3 kFanSwitch{2.13f, kGroundFloorY + 1.3f, 3.1f};
 inline constexpr engine::Vec3 kRockingChair{-3.0f, kGroundFloorY, -5.2f};
-inline constexpr engine::Vec3 kHallClock{-1.88f, kGroundFloorY + 2.0f, 0.5f};
+inline constexpr engine::Vec3 kHallClock{-1.86f, kGroundFloorY + 2.0f, 0.5f};
 inline constexpr engine::Vec3 kBathTap{-7.2f, kUpperFloorY + 1.0f, -5.4f};
 inline constexpr const char* kRustlingBoxName = "RustlingBox";
 inline constexpr engine::Vec3 kRustlingBox{4.8f, kUpperFloorY, -5.3f};
