@@ -263,6 +263,15 @@ std::optional<float> Animator::clipLength(std::string_view clip) const {
     return c->length;
 }
 
+std::optional<float> Animator::stateLength(std::string_view state) const {
+    if (!controller_) return std::nullopt;
+    const int i = controller_->stateIndex(state);
+    if (i < 0) return std::nullopt;
+    const AnimState& s = controller_->states()[static_cast<size_t>(i)];
+    if (const AnimClip* c = controller_->findClip(s.clip)) return c->length;
+    return s.length;
+}
+
 bool Animator::holds(const Condition& c) const {
     const int i = controller_->parameterIndex(c.parameter);
     if (i < 0 || static_cast<size_t>(i) >= values_.size()) {

@@ -71,6 +71,10 @@ public:
     std::vector<AnimClip> clips() const;
     /// Seconds, or none for an unknown clip.
     std::optional<float> clipLength(std::string_view clip) const;
+    /// Seconds that a play of this state runs: its clip's length (the state's own length when it has no
+    /// declared clip); none for an unknown state or without a controller. Unlike currentState(), right
+    /// after a play request this reads the requested state, not the one still current.
+    std::optional<float> stateLength(std::string_view state) const;
 
     /// Default state at time 0, parameters to defaults, pending request cleared, bound transforms re-found and
     /// posed at time 0 of the default state at once (the root does not move).

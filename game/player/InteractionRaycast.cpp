@@ -14,9 +14,11 @@
 #include "game/player/PlayerMovement.h"
 #include "game/world/AirFilterZone.h"
 #include "game/world/BarierTrigger.h"
+#include "game/world/BarnDoors.h"
 #include "game/world/BatteryZone.h"
 #include "game/world/BikeBolts.h"
 #include "game/world/BikeKey.h"
+#include "game/world/BridgeSystem.h"
 #include "game/world/Block01.h"
 #include "game/world/Block02.h"
 #include "game/world/Block03.h"
@@ -30,9 +32,14 @@
 #include "game/world/EscapeDoor.h"
 #include "game/world/FuelCan.h"
 #include "game/world/InteractableItem.h"
+#include "game/world/KeyDoor.h"
+#include "game/world/Locker.h"
 #include "game/world/OutsideDoor.h"
 #include "game/world/Radio.h"
+#include "game/world/ShovelBox.h"
+#include "game/world/Treasure.h"
 #include "game/world/Wardrobe.h"
+#include "game/world/WoodenCrate.h"
 
 namespace game {
 
@@ -108,6 +115,12 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
                  if (Door* door = hub.RememberedBy<Door>(row)) door->PlayAnimationDoor(Door::DoorOpener::Player);
              });
          }},
+        {"BridgeInteract",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<BridgeSystem>(hub, hit, [](InteractionRaycast& h, BridgeSystem& bridge) {
+                 bridge.TryActivate(h.GetHeldObject(), h.MessageCallback());
+             });
+         }},
         {"BikeKey",
          [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
              return BindOn<BikeKey>(hub, hit, [](InteractionRaycast&, BikeKey& key) { key.TryInstall(); });
@@ -166,6 +179,12 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
                  hub, hit, [](InteractionRaycast&, Block02& padlock) { padlock.TryUsePadlock(); },
                  [](const Block02& padlock) { return !padlock.HasBeenUsed(); });
          }},
+        {"Treasure", &Remember<Treasure>, nullptr,
+         [](InteractionRaycast& hub, const TargetRow& row) {
+             hub.SetupSimpleInteraction([&hub, &row] {
+                 if (Treasure* chest = hub.RememberedBy<Treasure>(row)) chest->TryOpen(hub.GetHeldObject(), hub.MessageCallback());
+             });
+         }},
         {"Plank", &Remember<BreakablePlank>, nullptr,
          [](InteractionRaycast& hub, const TargetRow& row) {
              hub.SetupSimpleInteraction([&hub, &row] {
@@ -205,6 +224,24 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
                  if (!h.isPlayerHidden) fan.ToggleFan();
              });
          }},
+        {"KeyDoor",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<KeyDoor>(hub, hit, [](InteractionRaycast& h, KeyDoor& door) {
+                 door.TryOpen(h.GetHeldObject(), h.MessageCallback());
+             });
+         }},
+        {"WoodenCrate",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<WoodenCrate>(hub, hit, [](InteractionRaycast& h, WoodenCrate& crate) {
+                 crate.TryOpen(h.GetHeldObject(), h.MessageCallback());
+             });
+         }},
+        {"KeyLocker",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             return BindOn<Locker>(hub, hit, [](InteractionRaycast& h, Locker& locker) {
+                 locker.TryOpen(h.GetHeldObject(), h.MessageCallback());
+             });
+         }},
         {"Handleblock",
          [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
              return BindOn<Block03>(
@@ -218,6 +255,29 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
              return true;
          },
          nullptr, &BindPickUp},
+        {"BarnDoors",
+         [](InteractionRaycast& hub, const TargetRow& row, const TargetHit& hit) {
+             Remember<BarnDoors>(hub, row, hit);
+             // The hub checks the key itself and shows the doors' refusal.
+             return BindOn<BarnDoors>(
+                 hub, hit,
+                 [](InteractionRaycast& h, BarnDoors& doors) {
+                     engine::Object* held = h.GetHeldObject();
+                     if (held && held->name() == doors.requiredKeyName) {
+                         doors.TryOpen(held, nullptr);
+                     } else {
+                         h.ShowTemporaryMessage(doors.noKeyMessage);
+                     }
+                 },
+                 [](const BarnDoors& doors) { return !doors.IsOpen(); });
+         }},
+        {"ShovelBox",
+         [](InteractionRaycast& hub, const TargetRow& row, const TargetHit& hit) {
+             Remember<ShovelBox>(hub, row, hit);
+             return BindOn<ShovelBox>(
+                 hub, hit, [](InteractionRaycast& h, ShovelBox& box) { box.TryOpen(h.GetHeldObject(), h.MessageCallback()); },
+                 [](const ShovelBox& box) { return !box.IsOpen(); });
+         }},
     };
     return rows;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,13 +73,17 @@ TEST(Animator, PlayRequestBecomesCurrentAtTheNextUpdateAndLengthReadsThePrevious
     DoorScene s;
     auto* driver = s.door->add<Driver>();
     float lengthAfterPlay = -1;
+    std::optional<float> requestedLength;
     driver->hook = [&] {
         s.anim->play("Open");
         lengthAfterPlay = s.anim->currentState().length;
+        requestedLength = s.anim->stateLength("Open");
         driver->hook = nullptr;
     };
     s.f.step(kDt);
     EXPECT_EQ(lengthAfterPlay, 1.0f) << "the request applies in phase 8, after the updates";
+    EXPECT_EQ(requestedLength, 2.0f) << "the state asked for is read by name at once";
+    EXPECT_FALSE(s.anim->stateLength("Ajar")) << "no such state";
     EXPECT_TRUE(s.anim->isInState("Open"));
     EXPECT_EQ(s.anim->currentState().length, 2.0f);
     EXPECT_FLOAT_EQ(s.anim->currentState().normalisedTime, 0.125f);
