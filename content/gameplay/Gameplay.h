@@ -48,6 +48,9 @@ void buildPlayer(GameplayBuild& level);
 void buildHouse(GameplayBuild& level);
 void buildGrounds(GameplayBuild& level);
 void buildItems(GameplayBuild& level);
+/// The keyed containers and gates: barn doors, drawbridge, tool shed, locker, chest and crate; the items that
+/// every layout shuts in them are fitted once every area is built.
+void buildContainers(GameplayBuild& level);
 /// The house's creaking floor boards and the impact noises of the carryable items (fitted to the items once
 /// every area is built).
 void buildNoises(GameplayBuild& level);
@@ -101,10 +104,10 @@ void buildLadders(GameplayBuild& level);
 /// ladder to the top ("ClimbUp", "TClimbUp") or back ("ClimbDown", "TClimbDown") by its root track.
 void addClimbStates(engine::AnimatorController& machine);
 
-inline constexpr std::array<AreaBuilder, 20> kGameplayAreas{
-    buildGravity, buildPlayer, buildHouse,   buildGrounds, buildFurniture, buildAmbientProps, buildItems, buildHandRig, buildNoises,
-    buildPuzzles, buildKiller, buildZones,   buildPushers, buildThreats,   buildScares,       buildArmoury, buildFlow,  buildLadders,
-    buildPauseWindow, buildKillerSkin};
+inline constexpr std::array<AreaBuilder, 21> kGameplayAreas{
+    buildGravity, buildPlayer,  buildHouse,   buildGrounds, buildFurniture, buildAmbientProps, buildItems,  buildContainers, buildHandRig,
+    buildNoises,  buildPuzzles, buildKiller,  buildZones,   buildPushers,   buildThreats,      buildScares, buildArmoury,    buildFlow,
+    buildLadders, buildPauseWindow, buildKillerSkin};
 
 /// The machine of the shared doors: "Close" (the resting state, swinging shut) and "Open", 1 s each, whose
 /// clips call the door's sound operations at their start.

@@ -1,4 +1,4 @@
-// The grounds: the lawn and the boundary wall with the escape door, the ravine with its bridge, the barn,
+// The grounds: the lawn and the boundary wall with the escape door, the ravine, the barn,
 // the graveyard with the grave, the bike shed with the motorbike, and the moonlight.
 #include <string>
 
@@ -43,8 +43,8 @@ void boundary(GameplayBuild& level, engine::Object* grounds) {
     door->get<engine::Collider>()->setNavigationOptOut(true);
 }
 
-/// The ravine's fences with a gap for the bridge, the bridge deck with its rails, the lever at the house
-/// end, and the volume that returns loose items that fall in.
+/// The ravine's fences with a gap for the bridge (content/gameplay/Containers.cpp builds the drawbridge and
+/// its lever), and the volume that returns loose items that fall in.
 void ravine(GameplayBuild& level, engine::Object* grounds) {
     engine::Context& ctx = level.ctx;
     constexpr float kFence = 1.2f, t = 0.1f;
@@ -55,11 +55,6 @@ void ravine(GameplayBuild& level, engine::Object* grounds) {
                   bridgeWidth, kFence, grounds);
     greybox::wall(ctx, {"RavineFenceEast", false, kRavineX1 + t / 2, kGroundsZ0, kGroundsZ1, 0, kFence, t, look}, {bridgeMid},
                   bridgeWidth, kFence, grounds);
-    greybox::floorSlab(ctx, "BridgeDeck", kRavineX0 - 0.5f, kRavineX1 + 0.5f, kBridgeZ0, kBridgeZ1, kBridgeDeckY, kWood, 0.3f, grounds);
-    greybox::wall(ctx, {"BridgeRailSouth", true, kBridgeZ0 + t / 2, kRavineX0, kRavineX1, kBridgeDeckY, 1, t, look}, {}, 0, 0, grounds);
-    greybox::wall(ctx, {"BridgeRailNorth", true, kBridgeZ1 - t / 2, kRavineX0, kRavineX1, kBridgeDeckY, 1, t, look}, {}, 0, 0, grounds);
-    greybox::box(ctx, "BridgeLever", kBridgeLever + Vec3{0, 0.6f, 0}, {0.3f, 1.2f, 0.3f}, greybox::kMetal, kInteractLayer,
-                 "BridgeInteract", grounds);
 
     engine::Object* volume = ctx.create("RavineReturn", grounds);
     volume->transform().setPosition({(kRavineX0 + kRavineX1) / 2, kRavineFloorY + 1.5f, (kGroundsZ0 + kGroundsZ1) / 2});

@@ -16,8 +16,14 @@ const Room* findRoom(std::string_view name) {
     return nullptr;
 }
 
+ItemSpot itemPlace(int slot, int item) {
+    for (const auto& [name, place] : kFixedItemPlaces)
+        if (name == kItems[static_cast<size_t>(item)].name) return place;
+    return kItemSpots[static_cast<size_t>(itemSpotIndex(slot, item))];
+}
+
 engine::Vec3 itemPosition(int slot, int item) {
-    const engine::Vec3 floor = kItemSpots[static_cast<size_t>(itemSpotIndex(slot, item))].floor;
+    const engine::Vec3 floor = itemPlace(slot, item).floor;
     return floor + engine::Vec3{0, kItems[static_cast<size_t>(item)].size.y / 2 + 0.01f, 0};
 }
 

@@ -23,6 +23,7 @@
 // the east boundary wall. The barn is north-east of the house, the graveyard north-west, the motorbike
 // south-west. Loose items that fall into the ravine come back near the bridge.
 #include <array>
+#include <utility>
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -141,9 +142,11 @@ inline constexpr float kRavineX0 = 28, kRavineX1 = 32;
 inline constexpr float kRavineFloorY = -5.0f;
 inline constexpr float kBridgeZ0 = 9, kBridgeZ1 = 11;
 inline constexpr float kBridgeDeckY = 0.05f;  ///< top of the bridge deck
-/// The barn's open doorway in its west wall (x = 14): centre and width; the barn doors go here.
+/// The barn's doorway in its west wall (x = 14): centre and width; the barn doors shut it until the barn key
+/// opens them, swinging out to the west.
 inline constexpr engine::Vec3 kBarnDoorway{14, 0.05f, 16.5f};
 inline constexpr float kBarnDoorwayWidth = 3.0f;
+inline constexpr float kBarnDoorHeight = 3.0f;
 /// The graveyard gate: an opening in the fence's south side (z = 16).
 inline constexpr engine::Vec3 kGraveyardGate{-24, 0, 16};
 inline constexpr float kGateWidth = 2.0f;
@@ -153,9 +156,9 @@ inline constexpr float kGateWidth = 2.0f;
 inline constexpr engine::Vec3 kPlayerStart{-0.6f, kGroundFloorY, -4.5f};
 inline constexpr float kPlayerStartYaw = 0;
 /// The killer's feet at the start, and his patrol route (on the mesh, walked in this order).
-inline constexpr engine::Vec3 kKillerStart{19, 0.05f, 18};
+inline constexpr engine::Vec3 kKillerStart{10, 0, 19};
 inline constexpr std::array<engine::Vec3, 8> kPatrolRoute{{
-    {19, 0.05f, 18},            // barn
+    {10, 0, 19},                // before the barn, whose doors shut him out too
     {6, 0, 12},                 // yard behind the house
     {-5, kGroundFloorY, 3},     // kitchen
     {0, kGroundFloorY, 4},      // hall
@@ -261,7 +264,9 @@ inline constexpr float kEscapeDoorWidth = 1.6f;
 inline constexpr float kEscapeDoorHeight = 2.4f;
 /// The grave (its mound) in the graveyard.
 inline constexpr engine::Vec3 kGrave{-24, 0, 23.5f};
-/// The bridge mechanism's lever, at the bridge's house end.
+/// The bridge mechanism's lever, at the bridge's house end. The bridge is a drawbridge hinged at that end: it
+/// stands raised across the gap in the fence until the bridge wheel works the lever, then lies across the
+/// ravine from kBridgeHinge.
 inline constexpr engine::Vec3 kBridgeLever{26.5f, 0, 12};
 /// The garden shed west of the house (centre of its floor) and its outside door.
 inline constexpr engine::Vec3 kGardenShed{-14, 0, -4};
@@ -288,6 +293,15 @@ inline constexpr const char* kPushCrateName = "CardboardBox";
 inline constexpr engine::Vec3 kPushCrate{-6.2f, kGroundFloorY, -3.4f};
 inline constexpr engine::Vec3 kPushCrateSize{0.6f, 0.5f, 0.6f};
 inline constexpr float kPushCrateMass = 0.4f;
+inline constexpr engine::Vec3 kBridgeHinge{kRavineX0 - 0.5f, kBridgeDeckY, (kBridgeZ0 + kBridgeZ1) / 2};
+inline constexpr float kBridgeLength = kRavineX1 - kRavineX0 + 1;
+/// The tool shed in the north yard, x in [-15, -11], z in [18, 22], shut by a key door in its south wall;
+/// the shovel box stands inside.
+inline constexpr float kShedX0 = -15, kShedX1 = -11, kShedZ0 = 18, kShedZ1 = 22;
+inline constexpr engine::Vec3 kShedDoorway{-13, 0, kShedZ0};
+inline constexpr engine::Vec3 kShovelBox{-12.2f, 0, 21.3f};
+/// The kitchen's key locker against the north wall, east of the back door; the macheta stands inside it.
+inline constexpr engine::Vec3 kLocker{-3, kGroundFloorY, 5.5f};
 /// Where items that fell into the ravine return.
 inline constexpr engine::Vec3 kRavineReturn{25, 0.5f, 10};
 
@@ -325,6 +339,11 @@ inline constexpr std::array<ItemDef, 19> kItems{{
 struct ItemSpot {
     std::string_view room;
     engine::Vec3 floor;  ///< on the floor: the item rests here
+    /// The container the place lies in ("" for none): the treasure chest or the wooden crate, whose lid keeps
+    /// the item out of reach until it is opened.
+    std::string_view inside = {};
+    /// Where a player stands to reach an item in a container, from the place.
+    engine::Vec3 front = {};
 };
 
 inline constexpr std::array<ItemSpot, 24> kItemSpots{{
@@ -337,13 +356,13 @@ inline constexpr std::array<ItemSpot, 24> kItemSpots{{
     {"DiningRoom", {7, kGroundFloorY, 1.2f}},
     {"Study", {4, kGroundFloorY, -2}},
     {"Study", {6.8f, kGroundFloorY, -5}},
-    {"UpperHall", {-1.2f, kUpperFloorY, -5}},
+    {"UpperHall", {-1.2f, kUpperFloorY, -5}, "TreasureChest", {0, 0, 1.2f}},
     {"Bedroom", {-6.8f, kUpperFloorY, 1.2f}},
     {"Bedroom", {-3, kUpperFloorY, 5}},
     {"Bathroom", {-4, kUpperFloorY, -5}},
     {"ChildRoom", {6.8f, kUpperFloorY, 5}},
     {"ChildRoom", {3.5f, kUpperFloorY, 1.2f}},
-    {"StorageRoom", {6.5f, kUpperFloorY, -1.5f}},
+    {"StorageRoom", {6.5f, kUpperFloorY, -1.5f}, "WoodenCrate", {0, 0, -1.2f}},
     {"StorageRoom", {3.5f, kUpperFloorY, -5}},
     {"Yard", {3, 0, -9}},
     {"Yard", {-12, 0, 8}},
@@ -354,9 +373,17 @@ inline constexpr std::array<ItemSpot, 24> kItemSpots{{
     {"BikeShed", {-24, 0.05f, -14}},
 }};
 
+/// Items that every layout puts in the same place, inside the container that keeps them: the macheta in the
+/// kitchen's locker, whose opening shows it.
+inline constexpr std::array<std::pair<std::string_view, ItemSpot>, 1> kFixedItemPlaces{{
+    {"Macheta", {"Kitchen", kLocker, "KeyLocker", {0, 0, -1.2f}}},
+}};
+
 inline constexpr int kSlotCount = 4;
 /// The spot where slot puts item; the four slots are four different arrangements of the items.
 constexpr int itemSpotIndex(int slot, int item) { return (item + 6 * slot) % static_cast<int>(kItemSpots.size()); }
+/// The place where slot puts item: its fixed place, or the layout's spot.
+ItemSpot itemPlace(int slot, int item);
 /// World position (centre, resting on the floor) and rotation (Euler degrees) of an item in a slot.
 engine::Vec3 itemPosition(int slot, int item);
 engine::Vec3 itemRotation(int slot, int item);

@@ -4,7 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
-#include "game/common/ItemMatch.h"
+#include "game/world/ItemMatch.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Context.h"
-#include "game/common/ItemMatch.h"
+#include "game/world/ItemMatch.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
-#include "game/common/ItemMatch.h"
+#include "game/world/ItemMatch.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 // The "Gameplay" level and the scenes: it loads cleanly, carries the names, tags and layers the game's
-// components read, and every room and every item place is reachable on the navigation mesh.
+// components read, and every room and every item place is reachable on the navigation mesh, those behind the
+// barn doors, the bridge and the tool shed's key door once they are open.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -24,6 +25,9 @@
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/killer/HideSpot.h"
+#include "game/world/BarnDoors.h"
+#include "game/world/BridgeSystem.h"
+#include "game/world/KeyDoor.h"
 #include "game/player/CameraLookMobile.h"
 #include "game/world/Door.h"
 #include "game/world/InteractableItem.h"
@@ -222,7 +226,7 @@ TEST(Level, EachSlotPutsEveryItemWhereTheLayoutSays) {
             const Vec3 at = spawn->items[i]->transform().position();
             const Vec3 want = level::itemPosition(slot, static_cast<int>(i));
             EXPECT_LT((at - want).length(), 0.15f) << spawn->items[i]->name() << " rests where it was put";
-            EXPECT_EQ(level::roomAt(at), level::kItemSpots[static_cast<size_t>(level::itemSpotIndex(slot, static_cast<int>(i)))].room);
+            EXPECT_EQ(level::roomAt(at), level::itemPlace(slot, static_cast<int>(i)).room);
         }
         EXPECT_EQ(problems(g.f), "");
     }
@@ -248,17 +252,55 @@ protected:
         const engine::NavPath path = nav.calculatePath(level::kPlayerStart, onMesh);
         EXPECT_EQ(path.status, engine::NavPathStatus::Complete) << what << " is reachable from the start";
     }
+    /// Lies on the mesh, but no complete path leads there from the start.
+    void expectShutOff(Vec3 at, const std::string& what) {
+        auto& nav = g.ctx().system<engine::Navigation>();
+        Vec3 onMesh;
+        ASSERT_TRUE(nav.nearestPoint(at, 0.6f, onMesh)) << what << " lies on the mesh";
+        EXPECT_NE(nav.calculatePath(level::kPlayerStart, onMesh).status, engine::NavPathStatus::Complete) << what << " is shut off";
+    }
+    /// Opens the barn doors, lowers the bridge and opens the tool shed with their items, as their uses do.
+    void openTheGates() {
+        auto item = [&](const char* name) { return g.ctx().find(name); };
+        g.ctx().findFirst<game::BarnDoors>()->TryOpen(item("Barn Key"), nullptr);
+        g.ctx().findFirst<game::BridgeSystem>()->TryActivate(item("Bridge Wheel"), nullptr);
+        g.ctx().findFirst<game::KeyDoor>()->TryOpen(item("Axe Key"), nullptr);
+        g.f.runFor(4, kFrame);
+    }
+    /// Where a player stands to take what the place holds.
+    static Vec3 reachFrom(const level::ItemSpot& place) { return place.floor + place.front; }
+    /// The place lies behind a gate: in the barn, across the ravine or in the tool shed.
+    static bool gated(Vec3 p) {
+        return level::roomAt(p) == "Barn" || level::roomAt(p) == "EastBank" ||
+               (p.x > level::kShedX0 && p.x < level::kShedX1 && p.z > level::kShedZ0 && p.z < level::kShedZ1);
+    }
     GameplayFixture g;
 };
 
-TEST_F(LevelNavigation, EveryRoomCentreIsReachableFromTheStart) {
+TEST_F(LevelNavigation, EveryRoomCentreIsReachableFromTheStartTheBarnAndTheEastBankOnceTheirGatesAreOpen) {
+    for (const level::Room& r : level::kRooms)
+        if (gated(r.centre())) expectShutOff(r.centre(), std::string(r.name) + " behind its gate");
+    expectShutOff(level::kShovelBox + Vec3{0, 0, -1.2f}, "the tool shed behind its key door");
+    openTheGates();
     for (const level::Room& r : level::kRooms) expectReachable(r.centre(), std::string(r.name));
+    expectReachable(level::kShovelBox + Vec3{0, 0, -1.2f}, "the shovel box in the tool shed");
 }
 
-TEST_F(LevelNavigation, EveryItemPlaceOfEverySlotIsReachableFromTheStart) {
+TEST_F(LevelNavigation, EveryItemPlaceOfEverySlotIsReachableFromTheStartThoseBehindAGateOnceItIsOpen) {
+    for (int slot = 0; slot < level::kSlotCount; ++slot)
+        for (int i = 0; i < static_cast<int>(level::kItems.size()); ++i) {
+            const level::ItemSpot place = level::itemPlace(slot, i);
+            const std::string what = std::string(level::kItems[static_cast<size_t>(i)].name) + " in slot " + std::to_string(slot);
+            if (gated(place.floor)) {
+                expectShutOff(reachFrom(place), what + " behind its gate");
+            } else {
+                expectReachable(reachFrom(place), what);
+            }
+        }
+    openTheGates();
     for (int slot = 0; slot < level::kSlotCount; ++slot)
         for (int i = 0; i < static_cast<int>(level::kItems.size()); ++i)
-            expectReachable(level::kItemSpots[static_cast<size_t>(level::itemSpotIndex(slot, i))].floor,
+            expectReachable(reachFrom(level::itemPlace(slot, i)),
                             std::string(level::kItems[static_cast<size_t>(i)].name) + " in slot " + std::to_string(slot));
 }
 
@@ -286,6 +328,7 @@ TEST_F(LevelNavigation, OpenDoorsLeaveEveryRoomReachable) {
         Vec3 onMesh;
         EXPECT_FALSE(nav.nearestPoint(leaf, 0.15f, onMesh)) << "the open leaf's place is carved out";
     }
+    openTheGates();
     for (const level::Room& r : level::kRooms) expectReachable(r.centre(), std::string(r.name) + " with the doors open");
 }
 
