@@ -62,7 +62,8 @@ std::vector<ScriptedWalk::Stop> ScriptedWalk::Tour() {
         {"the top of the stair", {1.2f, u, kStairZ1 + 0.8f}},
         {"the front door", {-0.5f, g, -4.5f}},
         {"the yard", {0, 0, -10}},
-        {"the barn", {19, 0.05f, 18}},
+        // The barn stays shut until the barn key opens it.
+        {"the barn doors", kBarnDoorway + Vec3{-2.5f, 0, 0}},
     };
 }
 
@@ -252,6 +253,15 @@ engine::Task ScriptedWalk::HideIn(std::string_view spotName) {
     co_await engine::seconds(2);
     co_await startSequence(Tap(controls::kHideButton));
     context().log().info(engine::format("[ScriptedWalk] comes out of {0}: hidden {1}", spotName, Hub() && Hub()->IsPlayerHidden()));
+}
+
+Vec3 FetchPoint(engine::Context& ctx, Vec3 item) {
+    auto& nav = ctx.system<engine::Navigation>();
+    for (Vec3 side : {Vec3{0, 0, -1.2f}, Vec3{0, 0, 1.2f}, Vec3{-1.2f, 0, 0}, Vec3{1.2f, 0, 0}}) {
+        Vec3 onMesh;
+        if (nav.nearestPoint(item + side, 0.6f, onMesh) && flat(onMesh - (item + side)).length() < 0.05f) return onMesh;
+    }
+    return item + Vec3{0, 0, -1.2f};
 }
 
 namespace {

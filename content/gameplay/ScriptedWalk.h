@@ -29,7 +29,7 @@ public:
         engine::Vec3 to;
         std::string_view hideIn = {};
     };
-    /// The tour of the level: the ground floor, a wardrobe, the upper floor, then out to the barn.
+    /// The tour of the level: the ground floor, a wardrobe, the upper floor, then out to the barn's doors.
     static std::vector<Stop> Tour();
     /// Ends the run when the tour is over, and when the game ends (the last day's death, an escape).
     bool quitWhenDone = true;
@@ -83,6 +83,10 @@ private:
 /// are not yet on, or `goal` when the path has none. Planned afresh every frame, a walk so turns on each
 /// corner instead of cutting across the wall or jamb it rounds.
 engine::Vec3 nextCorner(const engine::NavPath& path, engine::Vec3 at, engine::Vec3 goal);
+
+/// Where a player stands to pick up an item lying at `item`: 1.2 m south of it, or off the first other
+/// side with walkable floor there.
+engine::Vec3 FetchPoint(engine::Context& ctx, engine::Vec3 item);
 
 /// Adds the walk to a level being built (after the player exists).
 void addScriptedWalk(engine::Context& ctx);

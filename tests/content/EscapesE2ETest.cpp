@@ -1,5 +1,6 @@
 // Both ways out of the level, played as a finger would: each item of the layout fetched and used on its
-// object with the action button, up to the moment its ending starts.
+// object with the action button, up to the moment its ending starts. The barn's items need its doors opened
+// with the barn key first, and the escape door across the ravine needs the bridge lowered with its wheel.
 #include <gtest/gtest.h>
 
 #include "content/gameplay/Gameplay.h"
@@ -9,6 +10,8 @@
 #include "game/flow/CutsceneBikeEscape.h"
 #include "game/flow/EscapeCutsceneManager.h"
 #include "game/killer/ChaseAI.h"
+#include "game/world/BarnDoors.h"
+#include "game/world/BridgeSystem.h"
 #include "game/world/BikeBolts.h"
 #include "game/world/Block04.h"
 #include "game/world/Door.h"
@@ -110,11 +113,35 @@ public:
         engine::Object* item = g.ctx().find(name);
         ASSERT_NE(item, nullptr) << name;
         const Vec3 at = item->transform().position();
-        ASSERT_NO_FATAL_FAILURE(walk({at.x, at.y, at.z - 1.0f})) << name;
+        ASSERT_NO_FATAL_FAILURE(walk(content::FetchPoint(g.ctx(), at))) << name;
         ASSERT_TRUE(g.lookAt(at, 0.4f)) << name;
         ASSERT_EQ(g.target(), item) << name;
         g.tap(controls::kActionButton);
         ASSERT_EQ(g.hub().GetHeldObject(), item) << name;
+    }
+
+    /// Opens a shared door of the house from a point on its near side.
+    void openDoor(const char* name, Vec3 from) { ASSERT_TRUE(g.openDoor(name, from)) << name; }
+
+    /// Fetches the barn key, walks up to the barn doors and opens them with it.
+    void openBarn() {
+        ASSERT_NO_FATAL_FAILURE(fetch("Barn Key"));
+        ASSERT_NO_FATAL_FAILURE(walk(level::kBarnDoorway + Vec3{-2.5f, 0, 0}));
+        ASSERT_NO_FATAL_FAILURE(use("BarnDoors"));
+        auto* doors = g.ctx().findFirst<game::BarnDoors>();
+        ASSERT_TRUE(doors->IsOpen());
+        ASSERT_TRUE(g.f.stepUntil([&] { return !doors->IsAnimating(); }, 300));
+        g.f.steps(10, kFrame);
+    }
+
+    /// Fetches the bridge wheel, fits it at the lever and waits for the bridge to come down.
+    void lowerBridge() {
+        ASSERT_NO_FATAL_FAILURE(fetch("Bridge Wheel"));
+        ASSERT_NO_FATAL_FAILURE(walk(level::kBridgeLever + Vec3{-1.2f, 0, 0}));
+        ASSERT_NO_FATAL_FAILURE(use("BridgeLever"));
+        EXPECT_TRUE(g.ctx().findFirst<game::BridgeSystem>(true)->HasActivated());
+        EXPECT_EQ(g.hub().GetHeldObject(), nullptr) << "the wheel is used up";
+        g.f.runFor(3.5, kFrame);
     }
 
     /// Looks at the named object and taps the action button.
@@ -144,7 +171,11 @@ TEST(EscapesE2E, TheEscapeDoorOpensOnceItsBlockersAreClearedAndTheDoorEndingStar
     ASSERT_NE(ending, nullptr);
     const Vec3 beforeDoor{level::kEscapeDoor.x - 1.4f, 0, level::kEscapeDoor.z};
 
+    // The bridge wheel and the barn key lie in the dining room.
+    ASSERT_NO_FATAL_FAILURE(run.openDoor("DiningRoomDoor", {1.0f, level::kGroundFloorY, 4.2f}));
     ASSERT_NO_FATAL_FAILURE(run.leaveHouse());
+    ASSERT_NO_FATAL_FAILURE(run.lowerBridge());
+    ASSERT_NO_FATAL_FAILURE(run.openBarn());
     // The blockers first, each with its tool; the escape key last.
     for (auto [item, blocker] : {std::pair{"Axe", "WoodBlock"}, std::pair{"Acces Key", "YPadlock"}, std::pair{"Handle", "HandleBlock"}}) {
         ASSERT_NO_FATAL_FAILURE(run.fetch(item));
@@ -190,6 +221,8 @@ TEST(EscapesE2E, TheRepairedBikeStartsWithItsKeyAndTheBikeEndingStarts) {
     auto leaveBike = [&] { run.walk(clear); };
 
     ASSERT_NO_FATAL_FAILURE(run.leaveHouse());
+    // The barn key lies in the bike shed; the moto wrench and the bike key in the barn.
+    ASSERT_NO_FATAL_FAILURE(run.openBarn());
     for (auto [item, zone] : {std::pair{"Battery", "BatteryZone"}, std::pair{"Air Filter", "AirFilterZone"}}) {
         ASSERT_NO_FATAL_FAILURE(run.fetch(item));
         ASSERT_NO_FATAL_FAILURE(run.walk(beside));
