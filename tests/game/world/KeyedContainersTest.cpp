@@ -179,6 +179,7 @@ TEST_P(KeyedContainers, RefuseNoItemAndTheWrongOneWithTheirTextAndOpenOnceWithTh
     EXPECT_FALSE(c.opened(container)) << "refused twice, still shut";
 
     pickUp(p, right);
+    const engine::Ref<engine::Object> rightItem = right->ref();
     p.s.messageText->setText("");
     p.use(kAhead);
     f.runFor(1.0);
@@ -186,7 +187,7 @@ TEST_P(KeyedContainers, RefuseNoItemAndTheWrongOneWithTheirTextAndOpenOnceWithTh
     EXPECT_EQ(p.message(), "") << "no refusal";
     if (c.usedUp) {
         EXPECT_EQ(p.held(), nullptr) << "used up in the hand";
-        EXPECT_FALSE(right->alive());
+        EXPECT_FALSE(rightItem) << "and gone";
     } else {
         EXPECT_EQ(p.held(), right) << "the item stays in the hand";
     }
