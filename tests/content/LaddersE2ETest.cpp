@@ -1,5 +1,5 @@
-// The ladders in the level, climbed only by touches: the player runs to the barn with the killer after him and
-// climbs the ladder up the hay loft while he closes in, and is not struck; he goes down the metal ladder into
+// The ladders in the level, climbed only by touches: the player runs to the barn with the killer after him, opens
+// it with the barn key and climbs the ladder up the hay loft while he closes in, and is not struck; he goes down the metal ladder into
 // the ravine and, having changed his mind half-way, cancels back to the top.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,8 @@ namespace controls = content::controls;
 Vec3 railsSeenFrom(Vec3 feet, float ladderX, float height = controls::kEyeHeight - 0.2f) { return {ladderX, feet.y + height, feet.z}; }
 
 TEST(LaddersE2E, ThePlayerClimbsTheBarnLadderWhileTheKillerClosesInAndIsNotStruck) {
-    GameplayFixture g(0);
+    // The layout that puts the barn key in the yard just south of the house.
+    GameplayFixture g(1);
     g.load();
     game::ChaseAI* ai = g.ctx().findWithTag(content::kKillerTag)->get<game::ChaseAI>();
     engine::Object* killer = &ai->object();
@@ -35,18 +36,18 @@ TEST(LaddersE2E, ThePlayerClimbsTheBarnLadderWhileTheKillerClosesInAndIsNotStruc
     game::Ladder* ladder = rails->get<game::Ladder>();
     ASSERT_EQ(strike->ladderScript.get(), ladder) << "the strike asks the barn's ladder";
 
-    // Out of the front door and round to the house's west side while the killer sets off on his round, which
-    // takes him down its east side and in at the front; once he is inside, north round the house to the barn,
-    // out of his sight.
-    engine::Object* axe = g.ctx().find(level::kItems[0].name);
-    const Vec3 axeAt = axe->transform().position();
-    ASSERT_EQ(level::roomAt(axeAt), "Hall");
-    ASSERT_TRUE(g.walkTo({axeAt.x, level::kGroundFloorY, axeAt.z - 1.2f}));
-    ASSERT_TRUE(g.lookAt(axeAt));
-    g.tap(controls::kActionButton);
-    ASSERT_EQ(g.hub().GetHeldObject(), axe) << "he takes the axe along to make a noise with";
+    // Out of the front door, the barn key from the yard, and round to the house's west side while the killer
+    // sets off on his round, which takes him down its east side and in at the front; once he is inside, north
+    // round the house to the barn, out of his sight, where the key opens the doors.
     ASSERT_TRUE(g.openDoor("FrontDoor", {0, level::kGroundFloorY, -5}));
     ASSERT_TRUE(g.walkTo({0, 0, -9}, 0.5f));
+    engine::Object* key = g.ctx().find("Barn Key");
+    const Vec3 keyAt = key->transform().position();
+    ASSERT_EQ(level::roomAt(keyAt), "Yard");
+    ASSERT_TRUE(g.walkTo(content::FetchPoint(g.ctx(), keyAt)));
+    ASSERT_TRUE(g.lookAt(keyAt, 0.4f));
+    g.tap(controls::kActionButton);
+    ASSERT_EQ(g.hub().GetHeldObject(), key) << "he takes the key along, and will make a noise with it";
     ASSERT_TRUE(g.walkTo({-12, 0, -8}, 0.5f));
     ASSERT_TRUE(g.walkTo({-12, 0, 2}, 0.5f));
     auto killerInHouse = [&] {
@@ -55,16 +56,21 @@ TEST(LaddersE2E, ThePlayerClimbsTheBarnLadderWhileTheKillerClosesInAndIsNotStruc
     };
     ASSERT_TRUE(g.f.stepUntil(killerInHouse, 120 * 60));
     ASSERT_FALSE(ai->IsChasing());
-    for (const Vec3 leg : {Vec3{-12, 0, 10}, Vec3{8, 0, 12}, level::kBarnDoorway + Vec3{-1.5f, 0, 0}})
+    for (const Vec3 leg : {Vec3{-12, 0, 10}, Vec3{8, 0, 12}, level::kBarnDoorway + Vec3{-2.5f, 0, 0}})
         ASSERT_TRUE(g.walkTo(leg, 0.5f, 1800)) << "to " << leg.x << ", " << leg.z;
+    ASSERT_TRUE(g.lookAt(level::kBarnDoorway + Vec3{0, 1.2f, 0}));
+    ASSERT_EQ(g.target(), g.ctx().find("BarnDoors"));
+    g.tap(controls::kActionButton);
+    g.f.steps(130, kFrame);  // the doors swing open
+    ASSERT_TRUE(g.walkTo(level::kBarnDoorway + Vec3{-1.5f, 0, 0}, 0.5f, 600));
     ASSERT_TRUE(g.walkTo(level::kBarnLadderFoot, 0.25f, 1200));
     ASSERT_FALSE(strike->IsAttacking());
 
-    // At the ladder's foot he throws the axe to the floor beside him, so that the killer comes; he looks at the
+    // At the ladder's foot he throws the key to the floor beside him, so that the killer comes; he looks at the
     // ladder and climbs once the killer is near.
     ASSERT_TRUE(g.lookAt(level::kBarnLadderFoot + Vec3{-1.2f, 0, 0}));
     g.tap(controls::kDropButton);
-    ASSERT_TRUE(g.f.stepUntil([&] { return ai->IsInvestigatingSound(); }, 60)) << "the killer heard the axe land";
+    ASSERT_TRUE(g.f.stepUntil([&] { return ai->IsInvestigatingSound(); }, 60)) << "the killer heard the key land";
     EXPECT_LT(Vec3::distance(ai->SoundInvestigationTarget(), level::kBarnLadderFoot), 3);
     ASSERT_TRUE(g.lookAt(railsSeenFrom(level::kBarnLadderFoot, level::kHayLoftX0)));
     ASSERT_EQ(g.target(), rails);
