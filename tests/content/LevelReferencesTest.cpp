@@ -46,9 +46,11 @@
 #include "game/player/PlayerMovement.h"
 #include "game/world/AirFilterZone.h"
 #include "game/world/AudioZoneTrigger.h"
+#include "game/world/BarnDoors.h"
 #include "game/world/BatteryZone.h"
 #include "game/world/BikeBolts.h"
 #include "game/world/BikeKey.h"
+#include "game/world/BridgeSystem.h"
 #include "game/world/Block01.h"
 #include "game/world/Block02.h"
 #include "game/world/Block03.h"
@@ -57,8 +59,11 @@
 #include "game/world/DoorSound.h"
 #include "game/world/EscapeDoor.h"
 #include "game/world/FuelCan.h"
+#include "game/world/KeyDoor.h"
+#include "game/world/Locker.h"
 #include "game/world/RainAreaManualSetup.h"
 #include "game/world/RespawnPickable.h"
+#include "game/world/ShovelBox.h"
 #include "game/world/SpawnManager.h"
 #include "tests/support/Fixture.h"
 
@@ -124,6 +129,10 @@ const std::vector<Reference>& levelReferences() {
         REF(FuelCan, crouchButton), REF(FuelCan, standButton), REF(FuelCan, playerMovement), REF(BikeBolts, highline),
         REF(BikeKey, bikeKeyInstalled), REF(BikeKey, interactionRaycast), REF(BikeKey, highlineObject), REF(BikeKey, batteryZone),
         REF(BikeKey, airFilterZone), REF(BikeKey, fuelCanZone), REF(BikeKey, bikeBoltsArray),
+        // the keyed containers and gates
+        REF(BarnDoors, animator), REF(BarnDoors, loopAudioSource), REF(BarnDoors, openAudioSource), REF(BridgeSystem, animator),
+        REF(BridgeSystem, audioSource), REF(BridgeSystem, bridgeSound), REF(KeyDoor, pivot), REF(Locker, itemInside),
+        REF(ShovelBox, lidTransform), REF(ShovelBox, openSound),
         // the killer
         REF(ChaseAI, player), REF(ChaseAI, eyes), REF(ChaseAI, agent), REF(ChaseAI, killerAnimator), REF(ChaseAI, chaseMusicSource),
         REF(ChaseAI, chaseMusicClip), REF(ChaseAI, patrolPoints),
