@@ -23,7 +23,7 @@ namespace {
 /// The look his default skin carries: a pale, ashen figure, which the night's fog and moonlight leave
 /// standing out against the dark grass and walls where a dark one would vanish.
 constexpr greybox::Look kKillerLook{"HollowmawDefault", {0.86f, 0.82f, 0.74f}};
-/// Before the barn, facing the house.
+/// By the barn, facing the house.
 constexpr float kKillerStartYaw = 270;
 /// The level is built in metres at a human scale, where the player walks at 3 m/s: the killer's speeds
 /// are a tenth of the AI's defaults, keeping their proportions between the difficulties.

@@ -156,9 +156,9 @@ inline constexpr float kGateWidth = 2.0f;
 inline constexpr engine::Vec3 kPlayerStart{-0.6f, kGroundFloorY, -4.5f};
 inline constexpr float kPlayerStartYaw = 0;
 /// The killer's feet at the start, and his patrol route (on the mesh, walked in this order).
-inline constexpr engine::Vec3 kKillerStart{12, 0, 14};
+inline constexpr engine::Vec3 kKillerStart{24, 0, 11};
 inline constexpr std::array<engine::Vec3, 8> kPatrolRoute{{
-    {12, 0, 14},                // before the barn, whose doors shut him out too
+    {24, 0, 11},                // by the barn, whose doors shut him out too
     {6, 0, 12},                 // yard behind the house
     {-5, kGroundFloorY, 3},     // kitchen
     {0, kGroundFloorY, 4},      // hall

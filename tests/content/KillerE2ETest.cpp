@@ -70,7 +70,7 @@ TEST(KillerPatrolE2E, TheKillerOpensTheHousesDoorsWalksHisRouteAndComesToACreaki
         },
         200 * 60));
     for (const game::Door* d : shut) EXPECT_TRUE(d->IsOpen()) << d->object().name() << " was opened by the killer";
-    // After the barn's front, where he stood while the player hid: the yard behind the house, the kitchen, the
+    // After the barn's corner, where he stood while the player hid: the yard behind the house, the kitchen, the
     // hall and the upper hall.
     EXPECT_EQ(waitedAt, (std::vector<int>{1, 2, 3, 4}));
 
