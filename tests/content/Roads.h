@@ -25,7 +25,9 @@
 #include "game/flow/GameOverScreen.h"
 #include "game/killer/ChaseAI.h"
 #include "game/killer/KillerAttackSystem.h"
+#include "game/world/BarnDoors.h"
 #include "game/world/BikeBolts.h"
+#include "game/world/BridgeSystem.h"
 #include "game/world/Block04.h"
 #include "game/world/FuelCan.h"
 #include "game/world/SpawnManager.h"
@@ -235,10 +237,29 @@ struct Road {
         engine::Object* item = g.ctx().find(name);
         if (!item) return fail("no item " + name);
         const Vec3 at = item->transform().position();
-        if (!walk({at.x, at.y, at.z - 1.0f})) return fail("could not reach " + name);
+        if (!walk(content::FetchPoint(g.ctx(), at))) return fail("could not reach " + name);
         if (!g.lookAt(at, 0.4f) || g.target() != item) return fail("could not look at " + name);
         g.tap(controls::kActionButton);
         return g.hub().GetHeldObject() == item || fail("could not pick up " + name);
+    }
+
+    /// Fetches the barn key, walks up to the barn doors and opens them with it.
+    bool openBarn() {
+        if (!fetch("Barn Key") || !walk(level::kBarnDoorway + Vec3{-2.5f, 0, 0}) || !use("BarnDoors")) return false;
+        auto* doors = g.ctx().findFirst<game::BarnDoors>();
+        if (!doors || !doors->IsOpen()) return fail("the barn doors did not open");
+        if (!g.f.stepUntil([&] { return !doors->IsAnimating(); }, 300, kFrame)) return fail("the barn doors never stopped");
+        g.f.steps(10, kFrame);
+        return true;
+    }
+
+    /// Fetches the bridge wheel, fits it at the lever and waits for the bridge to come down.
+    bool lowerBridge() {
+        if (!fetch("Bridge Wheel") || !walk(level::kBridgeLever + Vec3{-1.2f, 0, 0}) || !use("BridgeLever")) return false;
+        const auto* bridge = g.ctx().findFirst<game::BridgeSystem>(true);
+        if (!bridge || !bridge->HasActivated()) return fail("the bridge did not take its wheel");
+        g.f.runFor(3.5, kFrame);
+        return true;
     }
 
     /// Looks at the named object and taps the action button.
@@ -252,12 +273,16 @@ struct Road {
         return true;
     }
 
-    /// Every blocker of the escape door cleared with its tool, the escape key, the door ending, the win screen
+    /// The bridge lowered and the barn opened, every blocker of the escape door cleared with its tool, the escape key, the door ending, the win screen
     /// and back to the menu.
     bool doorEscape() {
         auto* ending = game::EscapeCutsceneManager::Instance(g.ctx());
         if (!ending) return fail("the level has no door ending");
-        if (!killerKeptAway(level::kEscapeDoor, 0) || !leaveByTheFrontDoor()) return false;
+        if (!killerKeptAway(level::kEscapeDoor, 0)) return false;
+        // The bridge wheel and the barn key lie in the dining room; the bridge leads to the door, the barn holds
+        // some of its tools.
+        if (!g.openDoor("DiningRoomDoor", {1.0f, level::kGroundFloorY, 4.2f})) return fail("the dining room door did not open");
+        if (!leaveByTheFrontDoor() || !lowerBridge() || !openBarn()) return false;
         const Vec3 beforeDoor{level::kEscapeDoor.x - 1.4f, 0, level::kEscapeDoor.z};
         for (auto [item, blocker] : {std::pair{"Axe", "WoodBlock"}, std::pair{"Acces Key", "YPadlock"}, std::pair{"Handle", "HandleBlock"}}) {
             if (!fetch(item) || !walk(beforeDoor) || !use(blocker)) return false;
@@ -279,7 +304,8 @@ struct Road {
     bool bikeEscape() {
         auto* ending = game::CutsceneBikeEscape::Instance(g.ctx());
         if (!ending) return fail("the level has no bike ending");
-        if (!killerKeptAway(level::kBike, 5) || !leaveByTheFrontDoor()) return false;
+        // The barn key lies in the bike shed; the moto wrench and the bike key in the barn.
+        if (!killerKeptAway(level::kBike, 5) || !leaveByTheFrontDoor() || !openBarn()) return false;
         // The bike's right side faces the shed's open south; back out into the open before each walk away.
         const Vec3 beside = level::kBike + engine::Quat::euler(0, level::kBikeYaw, 0) * Vec3{1.3f, 0, 0};
         const Vec3 clear = level::kBike + engine::Quat::euler(0, level::kBikeYaw, 0) * Vec3{3.0f, 0, 0};
