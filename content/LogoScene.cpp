@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/flow/DifficultyManager.h"
+#include "game/frontend/AdManager.h"
 #include "game/frontend/FPSLimiter.h"
 #include "game/frontend/LogoToMenu.h"
 
@@ -14,6 +15,8 @@ void buildLogoScene(engine::Context& ctx) {
     ctx.create("DifficultyManager")->add<game::DifficultyManager>();
     // The run's frame pacing: no vertical sync, at most 60 frames a second.
     ctx.create("FrameRate")->add<game::FPSLimiter>();
+    // The run's advert service, kept the same way.
+    ctx.create("AdManager")->add<game::AdManager>();
     engine::Object* cameraObject = ctx.create("LogoCamera");
     cameraObject->setTag("MainCamera");
     auto* camera = cameraObject->add<engine::Camera>();

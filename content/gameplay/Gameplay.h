@@ -92,6 +92,9 @@ void buildScares(GameplayBuild& level);
 /// The revolver in its gun box, the ammunition boxes and the revolver's controls, the killer's takedown, and
 /// the breakables (content/gameplay/Armoury.cpp); the takedown is fitted to the killer once every area is built.
 void buildArmoury(GameplayBuild& level);
+/// The advert service, the paid hints with their button, panel and marker (handed to the player's hub), and
+/// the volume whose items hints skip; after the items, so that the volume's first frame sees them laid out.
+void buildHints(GameplayBuild& level);
 /// The game's run: difficulty, intro, days, endings and the end screen.
 void buildFlow(GameplayBuild& level);
 /// The pause window and its on-screen button; last, as it hides the controls the other areas built.
@@ -106,7 +109,8 @@ void addClimbStates(engine::AnimatorController& machine);
 
 inline constexpr std::array<AreaBuilder, 21> kGameplayAreas{
     buildGravity, buildPlayer,  buildHouse,   buildGrounds, buildFurniture, buildAmbientProps, buildItems,  buildContainers, buildHandRig,
-    buildNoises,  buildPuzzles, buildKiller,  buildZones,   buildPushers,   buildThreats,      buildScares, buildArmoury,    buildFlow,
+    buildNoises,  buildPuzzles, buildKiller,  buildZones,   buildPushers,   buildThreats,      buildScares, buildArmoury,    buildHints,
+    buildFlow,
     buildLadders, buildPauseWindow, buildKillerSkin};
 
 /// The machine of the shared doors: "Close" (the resting state, swinging shut) and "Open", 1 s each, whose

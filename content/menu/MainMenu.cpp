@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "game/flow/DifficultyManager.h"
+#include "game/frontend/AdManager.h"
 #include "game/frontend/ButtonClickSound.h"
 
 namespace content {
@@ -20,6 +21,8 @@ void addClickSound(engine::Button* button, const engine::AudioClipRef& clip) {
 void buildMainMenuScene(engine::Context& ctx) {
     // The run's difficulty holder: the first scene that holds one keeps it for the whole run.
     ctx.create("DifficultyManager")->add<game::DifficultyManager>();
+    // The run's advert service, kept the same way.
+    ctx.create("AdManager")->add<game::AdManager>();
     menu::MenuBuild build{ctx};
     build.clickSound = engine::AudioClip::make("ButtonClick", 0.15f);
     menu::buildMenuBackdrop(build);

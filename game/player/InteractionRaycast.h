@@ -35,6 +35,7 @@ namespace game {
 
 class Door;
 class HideSpot;
+class ItemIndicator;
 class PlayerMovement;
 
 class InteractionRaycast : public engine::Behaviour {
@@ -93,6 +94,8 @@ public:
     /// Found before the first frame when missing: the collider of / the object tagged "Player".
     engine::Ref<engine::Collider> playerCollider;
     engine::Ref<engine::Object> playerObject;
+    /// The hint marker, stopped by every pick-up of an item with a record.
+    engine::Ref<ItemIndicator> itemIndicator;
     engine::Ref<engine::Text> vaseHintText;
     std::string vaseHintMessage = "Shoot to break!";
     std::string vaseTag = "VaseDestroy";

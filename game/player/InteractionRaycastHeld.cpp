@@ -6,6 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/timeline/PlayableDirector.h"
+#include "game/flow/ItemIndicator.h"
 #include "game/player/HeldObjectScaler.h"
 #include "game/player/InteractionRaycast.h"
 #include "game/player/SimpleRevolver.h"
@@ -22,7 +23,10 @@ void InteractionRaycast::PickUpObject() {
     if (heldObject) DropObject();
     heldObject = item->ref();
     heldObjectOriginalScale = item->transform().localScale();
-    if (auto* record = item->get<InteractableItem>()) record->isCollected = true;
+    if (auto* record = item->get<InteractableItem>()) {
+        record->isCollected = true;
+        if (ItemIndicator* marker = itemIndicator.get()) marker->StopIndicator();
+    }
     if (engine::Object* hand = handHolder.get()) {
         item->setParent(hand, true);
         item->transform().setLocalPosition(engine::Vec3::zero());
