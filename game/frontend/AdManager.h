@@ -54,6 +54,8 @@ public:
     float RetryTimer() const { return retryTimer; }
     /// Loads requested whose answer has not arrived yet.
     int PendingLoads() const { return pendingLoads; }
+    /// The advert the next show would use (shown or not), or nullptr.
+    const engine::RewardedAd* LoadedAdvert() const { return rewardedAd.get(); }
 
 protected:
     void onCreate() override;
