@@ -56,6 +56,9 @@ void ItemIndicator::onUpdate() {
 }
 
 void ItemIndicator::PlaceMarker(engine::Object& item) {
+    // The intro has the gameplay camera switched off when the level starts, so there may have been no main
+    // camera to take before the first frame.
+    if (!mainCamera) mainCamera = engine::Ref<engine::Camera>(engine::Camera::main(context()));
     engine::Camera* camera = mainCamera.get();
     engine::Image* image = indicatorImage.get();
     if (!camera || !image) return;

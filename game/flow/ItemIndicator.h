@@ -26,7 +26,7 @@ public:
     /// The countdown, and a label shown with it.
     engine::Ref<engine::Text> timerText;
     engine::Ref<engine::Text> hintDurationLabel;
-    /// Found before the first frame when empty: the main camera.
+    /// Found before the first frame when empty, else when the marker is first placed: the main camera.
     engine::Ref<engine::Camera> mainCamera;
 
     // ---- operations ----
