@@ -107,7 +107,7 @@ void buildLadders(GameplayBuild& level);
 /// ladder to the top ("ClimbUp", "TClimbUp") or back ("ClimbDown", "TClimbDown") by its root track.
 void addClimbStates(engine::AnimatorController& machine);
 
-inline constexpr std::array<AreaBuilder, 21> kGameplayAreas{
+inline constexpr std::array<AreaBuilder, 22> kGameplayAreas{
     buildGravity, buildPlayer,  buildHouse,   buildGrounds, buildFurniture, buildAmbientProps, buildItems,  buildContainers, buildHandRig,
     buildNoises,  buildPuzzles, buildKiller,  buildZones,   buildPushers,   buildThreats,      buildScares, buildArmoury,    buildHints,
     buildFlow,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "content/gameplay/Hints.h"
 #include "engine/ads/Ads.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
+#include "game/flow/HintExcludeZone.h"
 #include "game/flow/HintManager.h"
 #include "game/flow/ItemIndicator.h"
 #include "game/frontend/AdManager.h"
@@ -131,4 +133,15 @@ TEST(HintsE2E, WithoutANetworkTheWatchButtonAnswersNoInternetConnection) {
     EXPECT_TRUE(g.f.hasLog(engine::LogLevel::Info, std::string(game::AdManager::kLoadFailedPrefix) + engine::kAdsNetworkUnavailable));
     g.f.runFor(3.2, kFrame);
     EXPECT_FALSE(message->activeInHierarchy());
+}
+
+TEST(HintsE2E, TheBarnsItemsAreKeptOutOfHints) {
+    GameplayFixture g(1);  // the layout that puts the lockpick and the hammer in the barn
+    g.load();
+    std::vector<std::string> excluded;
+    for (engine::Object* o : game::HintExcludeZone::ExcludedItems(g.ctx())) excluded.push_back(o->name());
+    std::sort(excluded.begin(), excluded.end());
+    EXPECT_EQ(excluded, (std::vector<std::string>{"Hammer", "Lockpick"}));
+    for (const char* name : {"Hammer", "Lockpick"})
+        EXPECT_FALSE(game::HintManager::IsEligible(g.ctx(), *g.ctx().find(name)->get<game::InteractableItem>())) << name;
 }

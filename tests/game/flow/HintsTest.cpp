@@ -428,3 +428,24 @@ TEST(HintExclusion, AnItemWhoseColliderSitsOnAChildIsExcludedWhenItEntersAndFree
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HintMarker, TakesTheMainCameraWhenItFirstNeedsOneIfThereWasNoneAtTheStart) {
+    // As in the level, where the intro has the gameplay camera switched off when the marker starts.
+    HintScene s(true, {{3, 0, 5}});
+    engine::Object* camera = s.f.ctx().find("Camera");
+    camera->get<engine::Camera>()->setEnabled(false);
+    s.marker->mainCamera.reset();
+    s.f.step(kFrame);
+    camera->get<engine::Camera>()->setEnabled(true);
+    s.buyHint();
+    s.f.step(kFrame);
+    const Vec2 pivot = s.f.ctx().find("Marker")->get<engine::UIRect>()->screenPivot();
+    const Vec3 projected = camera->get<engine::Camera>()->worldToScreen({3, 0, 5});
+    EXPECT_NEAR(pivot.x, projected.x, 1);
+    EXPECT_NEAR(pivot.y, projected.y, 1);
+    EXPECT_GT(pivot.x, 1000);
+}
+
+}  // namespace
