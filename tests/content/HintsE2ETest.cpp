@@ -33,12 +33,7 @@ using gameplay_test::GameplayFixture;
 using gameplay_test::kFrame;
 namespace controls = content::controls;
 namespace hints = content::hints;
-
-testing_support::FixtureOptions withAds(const char* provider) {
-    testing_support::FixtureOptions o;
-    o.engineSettings["ads"] = provider;
-    return o;
-}
+using testing_support::withAds;
 
 Vec2 markerPixel(GameplayFixture& g) { return g.control(hints::kMarker)->get<engine::UIRect>()->screenPivot(); }
 

@@ -24,6 +24,13 @@ inline FixtureOptions screenOf(int width, int height) {
     return o;
 }
 
+/// Default options with this advert provider ("offline", "simulated"), as the engine setting "ads" chooses.
+inline FixtureOptions withAds(const std::string& provider) {
+    FixtureOptions o;
+    o.engineSettings["ads"] = provider;
+    return o;
+}
+
 class Fixture {
 public:
     explicit Fixture(FixtureOptions options = {});

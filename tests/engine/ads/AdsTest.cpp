@@ -18,7 +18,7 @@
 
 using namespace engine;
 using testing_support::Fixture;
-using testing_support::FixtureOptions;
+using testing_support::withAds;
 
 namespace {
 
@@ -51,12 +51,6 @@ struct Journal {
     Context& ctx;
     std::vector<Arrival> arrivals;
 };
-
-FixtureOptions withAds(const std::string& provider) {
-    FixtureOptions o;
-    o.engineSettings["ads"] = provider;
-    return o;
-}
 
 TEST(OfflineAds, InitialiseSucceedsAndEveryLoadFailsWithNetworkUnavailable) {
     Fixture f;
