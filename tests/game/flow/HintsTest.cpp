@@ -228,6 +228,24 @@ TEST(HintPanel, TheWatchButtonDoesNothingWhileTheAdvertShows) {
     EXPECT_EQ(s.provider->showCalls(), 1);
 }
 
+TEST(HintPanel, AnAdvertClosedWithoutItsRewardLeavesThePanelOpenForAnotherTry) {
+    HintScene s;
+    s.provider->setShow({.reward = false, .closedAfterFrames = 1});
+    s.provider->scriptLoad({});  // the next advert, asked for when this one closes
+    s.tap(s.hintButton);
+    s.tap(s.watch);
+    s.f.steps(5, kFrame);
+    EXPECT_TRUE(s.manager->IsPanelOpen());
+    EXPECT_EQ(s.f.ctx().timeScale(), 0);
+    EXPECT_EQ(s.manager->HintsUsed(), 0);
+    ASSERT_TRUE(s.ads->IsRewardedReady());
+    s.provider->setShow({});
+    s.tap(s.watch);
+    s.f.steps(4, kFrame);
+    EXPECT_EQ(s.manager->HintsUsed(), 1);
+    EXPECT_FALSE(s.manager->IsPanelOpen());
+}
+
 TEST(HintPanel, ARewardAfterTheLevelIsGoneTouchesNothing) {
     HintScene s;
     s.provider->setShow({.manual = true});
