@@ -92,12 +92,12 @@ void buildHints(GameplayBuild& level) {
     if (!hud || !mainControls) return;
 
     auto* manager = ctx.create(kManager)->add<game::HintManager>();
-    engine::Button* button = ui::button(hud, kHintButton, {0, 1}, kHintButtonOffset, kHintButtonSize, {0.95f, 0.8f, 0.3f, 0.7f});
+    engine::Button* button = ui::button(hud, kHintButton, {1, 1}, kHintButtonOffset, kHintButtonSize, {0.95f, 0.8f, 0.3f, 0.7f});
     button->addBoundHandler(manager->ref(), "OnHintButtonPressed");
     manager->hintButton = engine::Ref<engine::Button>(button);
     manager->hintButtonText = engine::Ref<engine::Text>(text(&button->object(), kHintButtonLabel, kHintButtonText, {0.5f, 0.5f}, {0, 0},
                                                              kHintButtonSize - Vec2{20, 20}));
-    manager->hintCountText = engine::Ref<engine::Text>(text(hud, kHintCount, "", {0, 1}, kHintCountOffset, {200, 60}));
+    manager->hintCountText = engine::Ref<engine::Text>(text(hud, kHintCount, "", {1, 1}, kHintCountOffset, {200, 60}));
 
     engine::Canvas* canvas = overlay(ctx, kHintCanvas, kHintCanvasOrder);
     manager->hintPanel = panel(&canvas->object(), *manager)->ref();

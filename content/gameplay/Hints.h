@@ -13,10 +13,10 @@ inline constexpr const char* kHintButton = "HintButton";
 inline constexpr const char* kHintButtonLabel = "HintButtonLabel";
 inline constexpr const char* kHintButtonText = "Hint";
 inline constexpr const char* kHintCount = "HintCount";
-/// Centres from the top-left corner.
-inline constexpr engine::Vec2 kHintButtonOffset{190, -110};
+/// Centres from the top-right corner (the pause button and the key icons hold the top-left).
+inline constexpr engine::Vec2 kHintButtonOffset{-190, -110};
 inline constexpr engine::Vec2 kHintButtonSize{300, 110};
-inline constexpr engine::Vec2 kHintCountOffset{190, -200};
+inline constexpr engine::Vec2 kHintCountOffset{-190, -200};
 
 // ---- the panel, over the play screen and under the day title ----
 inline constexpr const char* kHintCanvas = "HintCanvas";
