@@ -93,7 +93,7 @@ void buildScares(GameplayBuild& level);
 /// the breakables (content/gameplay/Armoury.cpp); the takedown is fitted to the killer once every area is built.
 void buildArmoury(GameplayBuild& level);
 /// The advert service, the paid hints with their button, panel and marker (handed to the player's hub), and
-/// the volume whose items hints skip; after the items, so that the volume's first frame sees them laid out.
+/// the volume whose items hints skip (made once every area is built, after the items' layout).
 void buildHints(GameplayBuild& level);
 /// The game's run: difficulty, intro, days, endings and the end screen.
 void buildFlow(GameplayBuild& level);

@@ -109,14 +109,18 @@ void buildHints(GameplayBuild& level) {
     if (auto* hub = level.player ? level.player->get<game::InteractionRaycast>() : nullptr)
         hub->itemIndicator = indicator->refAs<game::ItemIndicator>();
 
-    // After the items, so that the volume's first frame sees them where the game's layout put them.
-    const level::Room* barn = level::findRoom("Barn");
-    if (!barn) return;
-    engine::Object* zone = ctx.create(std::string(kBarnExclusion));
-    zone->setLayer(engine::kLayerIgnoreRaycast);
-    zone->transform().setPosition(barn->centre() + Vec3{0, (barn->ceilingY - barn->floorY) / 2, 0});
-    zone->add<engine::BoxCollider>(Vec3::zero(), Vec3{barn->x1 - barn->x0, barn->ceilingY - barn->floorY, barn->z1 - barn->z0})->setTrigger(true);
-    zone->add<game::HintExcludeZone>();
+    // Made once every area is built, so that it comes after the items' SpawnManager, whose first frame lays
+    // the items out before the volume's own first frame looks for them.
+    level.wire([&ctx] {
+        const level::Room* barn = level::findRoom("Barn");
+        if (!barn) return;
+        engine::Object* zone = ctx.create(std::string(kBarnExclusion));
+        zone->setLayer(engine::kLayerIgnoreRaycast);
+        zone->transform().setPosition(barn->centre() + Vec3{0, (barn->ceilingY - barn->floorY) / 2, 0});
+        zone->add<engine::BoxCollider>(Vec3::zero(), Vec3{barn->x1 - barn->x0, barn->ceilingY - barn->floorY, barn->z1 - barn->z0})
+            ->setTrigger(true);
+        zone->add<game::HintExcludeZone>();
+    });
 }
 
 }  // namespace content

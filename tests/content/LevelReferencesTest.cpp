@@ -29,6 +29,8 @@
 #include "game/flow/DaySystem.h"
 #include "game/flow/EscapeCutsceneManager.h"
 #include "game/flow/GameOverScreen.h"
+#include "game/flow/HintManager.h"
+#include "game/flow/ItemIndicator.h"
 #include "game/killer/ChaseAI.h"
 #include "game/killer/GhilotinaTrigger.h"
 #include "game/killer/HideSpot.h"
@@ -110,7 +112,8 @@ const std::vector<Reference>& levelReferences() {
         REF(InteractionRaycast, objectNameText), REF(InteractionRaycast, feedbackMessageText), REF(InteractionRaycast, vaseHintText),
         REF(InteractionRaycast, handHolder), REF(InteractionRaycast, dropButton), REF(InteractionRaycast, hideButton),
         REF(InteractionRaycast, hideButtonText), REF(InteractionRaycast, mainUICanvas), REF(InteractionRaycast, playerMovement),
-        REF(InteractionRaycast, playerCollider), REF(InteractionRaycast, playerObject), REF(Ladder, playerAnimator),
+        REF(InteractionRaycast, playerCollider), REF(InteractionRaycast, playerObject), REF(InteractionRaycast, itemIndicator),
+        REF(Ladder, playerAnimator),
         REF(MetalLadder, playerAnimator),
         // the house and the grounds
         REF(Door, navObstacle), REF(DoorSound, openSound), REF(DoorSound, closeSound), REF(HideSpot, hidePosition),
@@ -164,6 +167,11 @@ const std::vector<Reference>& levelReferences() {
         REF(CutsceneManager, extraScriptsToDisable), REF(DaySystem, blackScreen), REF(DaySystem, background), REF(DaySystem, dayTexts),
         REF(DaySystem, escapeMessageText), REF(DaySystem, canvasesToHide), REF(DaySystem, playerAnimator), REF(DaySystem, player),
         REF(DaySystem, dayTransitionSound),
+        // the hints
+        REF(HintManager, hintPanel), REF(HintManager, hintCountText), REF(HintManager, hintButton), REF(HintManager, watchAdButton),
+        REF(HintManager, noThanksButton), REF(HintManager, hintButtonText), REF(HintManager, noInternetText),
+        REF(HintManager, canvasesToHide), REF(HintManager, itemIndicator), REF(ItemIndicator, indicatorImage),
+        REF(ItemIndicator, timerText), REF(ItemIndicator, hintDurationLabel),
     };
     return table;
 }
