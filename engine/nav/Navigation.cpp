@@ -144,18 +144,31 @@ void Navigation::syncObstacles() {
 
     bool changed = false;
     bool freed = false;
-    // Carves whose owner died, stopped carving or moved go first, so their slots serve the rest.
+    // Carves whose owner died or stopped carving go first, so their slots serve the rest. A carve that moved
+    // carves again where it now stands at once, in the slots it gives up (7.4): a carve waiting for a slot
+    // does not take them from it.
     std::vector<Carve> kept;
     for (Carve& c : carves_) {
         NavMeshObstacle* o = c.owner.get();
-        if (o && o->isLive() && o->worldBox() == c.box) {
+        const bool live = o && o->isLive();
+        if (live && o->worldBox() == c.box) {
             kept.push_back(std::move(c));
             continue;
         }
-        if (c.ref) {
+        const bool wasCarving = c.ref != 0;
+        if (wasCarving) {
             world_->removeBox(c.ref);
-            changed = freed = true;
+            c.ref = 0;
+            changed = true;
         }
+        if (live && wasCarving) {
+            c.box = o->worldBox();
+            if (placeCarve(c, *o)) changed = true;
+            else freed = true;  // refused where it now stands: its old slots serve the rest
+            kept.push_back(std::move(c));
+            continue;
+        }
+        freed = freed || wasCarving;
     }
     carves_ = std::move(kept);
     for (const auto& r : obstacles_) {
@@ -165,30 +178,36 @@ void Navigation::syncObstacles() {
         // A refused carve is tried again once a slot may have come free.
         if (at != carves_.end() && (at->state != Carve::Refused || !freed)) continue;
         if (at == carves_.end()) at = carves_.insert(carves_.end(), Carve{r, o->worldBox(), 0, Carve::Refused, false});
-        Carve& c = *at;
-        if (!c.box.centre.isFinite() || !c.box.halfExtents.isFinite() || !std::isfinite(c.box.yaw)) {
-            c.state = Carve::Unusable;
-            ctx_.log().warning(format("NavMeshObstacle on '{0}' has a non-finite box and does not carve", o->object().name()));
-            continue;
-        }
-        // A box over no tile carves nothing and takes no slot.
-        if (world_->tilesTouched(c.box.centre, c.box.halfExtents) == 0) {
-            c.state = Carve::Unusable;
-            continue;
-        }
-        c.ref = world_->addBox(c.box.centre, c.box.halfExtents, c.box.yaw);
-        if (c.ref) {
-            c.state = Carve::Carving;
-            changed = true;
-        } else if (!c.warned) {
-            c.warned = true;
-            ctx_.log().warning(format("NavMeshObstacle on '{0}' does not carve: at most {1} obstacles carve at once",
-                                      o->object().name(), settings_.maxObstacles));
-        }
+        if (placeCarve(*at, *o)) changed = true;
     }
     if (!changed) return;
     world_->updateAll();
     ++meshEpoch_;
+}
+
+bool Navigation::placeCarve(Carve& c, NavMeshObstacle& o) {
+    if (!c.box.centre.isFinite() || !c.box.halfExtents.isFinite() || !std::isfinite(c.box.yaw)) {
+        c.state = Carve::Unusable;
+        ctx_.log().warning(format("NavMeshObstacle on '{0}' has a non-finite box and does not carve", o.object().name()));
+        return false;
+    }
+    // A box over no tile carves nothing and takes no slot.
+    if (world_->tilesTouched(c.box.centre, c.box.halfExtents) == 0) {
+        c.state = Carve::Unusable;
+        return false;
+    }
+    c.ref = world_->addBox(c.box.centre, c.box.halfExtents, c.box.yaw);
+    if (c.ref) {
+        c.state = Carve::Carving;
+        return true;
+    }
+    c.state = Carve::Refused;
+    if (!c.warned) {
+        c.warned = true;
+        ctx_.log().warning(format("NavMeshObstacle on '{0}' does not carve: at most {1} obstacles carve at once",
+                                  o.object().name(), settings_.maxObstacles));
+    }
+    return false;
 }
 
 void Navigation::advance() {

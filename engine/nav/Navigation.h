@@ -111,6 +111,8 @@ public:
 
 private:
     struct Carve;
+    /// Tries the carve's box in the tile cache; true when it carves now.
+    bool placeCarve(Carve& c, NavMeshObstacle& o);
     Context& ctx_;
     NavSettings settings_;
     std::unique_ptr<NavWorld> world_;

@@ -89,7 +89,7 @@ struct SweepHit {
     Vec3 normal;
 };
 
-/// Deepest penetration of the capsule into a solid collider.
+/// Deepest penetration of the capsule into a solid collider, and the push-out directions of every other one.
 struct PenetrationProbe : btCollisionWorld::ContactResultCallback {
     Physics& physics;
     const CharacterController& self;
@@ -98,6 +98,11 @@ struct PenetrationProbe : btCollisionWorld::ContactResultCallback {
     Vec3 push;
     Collider* collider = nullptr;
     Vec3 point;
+    struct Overlap {
+        Collider* collider;
+        Vec3 out;
+    };
+    std::vector<Overlap> others;
     PenetrationProbe(Physics& p, const CharacterController& s, const btCollisionObject* o) : physics(p), self(s), probe(o) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Actor* a = actorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -114,6 +119,7 @@ struct PenetrationProbe : btCollisionWorld::ContactResultCallback {
         const Vec3 out = fromBt(probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
         // A mesh only pushes out of its front side.
         if (meetsBackFace(*c, probeFirst ? i1 : i0, -out)) return 0;
+        if (d < -1e-4f) others.push_back({c, out});
         if (d < deepest) {
             deepest = d;
             push = out;
@@ -174,7 +180,9 @@ public:
     }
 
 private:
-    /// Out of overlaps with solid colliders, at most four pushes, each out to the skin gap.
+    /// Out of overlaps with solid colliders, at most four pushes, each out to the skin gap. A push never carries
+    /// the capsule through anything: it is swept and stops a skin short of what lies behind, and a capsule caught
+    /// between two overlaps pushing it against each other stays where it is.
     Vec3 pushOut(Vec3 pos) {
         btCollisionObject probe;
         probe.setCollisionShape(shape_.get());
@@ -184,7 +192,16 @@ private:
             world_.contactTest(&probe, cb);
             if (!cb.collider || cb.deepest > -1e-4f) break;
             touch(cb.collider, cb.point, cb.push);
-            pos += cb.push * (-cb.deepest + skin_);
+            bool pinned = false;
+            for (const PenetrationProbe::Overlap& o : cb.others)
+                pinned = pinned || (o.collider != cb.collider && Vec3::dot(o.out, cb.push) < -kMinApproach);
+            if (pinned) break;
+            const float want = -cb.deepest + skin_;
+            float go = want;
+            // Sweeps pass what they start in: the collider pushed out of is not what stops the push.
+            if (SweepHit h; sweep(pos, cb.push, want + skin_, h)) go = std::clamp(h.distance - skin_, 0.0f, want);
+            pos += cb.push * go;
+            if (go < want) break;
         }
         return pos;
     }

@@ -21,7 +21,9 @@ public:
 
     /// Pushes out of overlaps, then collides and slides up (step offset), across and down, each sweep stopping a
     /// skin width short of its first touch (to within 1 mm; a surface inside the skin gap counts as touched,
-    /// one merely grazed does not). Moves shorter than
+    /// one merely grazed does not). The push-out is swept too: it stops a skin short of any other solid and
+    /// never carries the capsule through one; caught between two overlaps that push it against each other, the
+    /// capsule stays where it is. Moves shorter than
     /// the minimum move distance, a switched-off controller or a non-finite d do nothing and return no flags.
     /// Controller-hit notices (one per collider touched, first touched first) run before it returns.
     /// A grounded controller walking off a drop no higher than the step offset follows the floor below.

@@ -158,6 +158,11 @@ public:
                                           QueryTriggers triggers = QueryTriggers::UseGlobal);
     bool checkSphere(Vec3 center, float radius, uint32_t layerMask = kDefaultQueryMask,
                      QueryTriggers triggers = QueryTriggers::UseGlobal);
+    /// The colliders a trigger volume touches now, as its trigger pairs would find them at the next step (6.7
+    /// rule 1: the pair table and the layer matrix apply), each once, in creation order, the trigger left out.
+    /// None for a collider that is not a trigger in the world (switched off, inactive, destroyed). Why: a
+    /// component switched back on over its own volume learns who already stands in it (`SafeZone`).
+    std::vector<Ref<Collider>> overlapTrigger(const Collider& trigger);
     /// Snapshot of the colliders (controller included) on an object and its active descendants, component
     /// order, pre-order. A dead object logs a warning and gives none.
     std::vector<Ref<Collider>> collidersIn(Object* object) const;

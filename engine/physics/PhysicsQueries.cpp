@@ -373,6 +373,30 @@ std::vector<Ref<Collider>> Physics::overlapBox(Vec3 center, Vec3 halfExtents, Qu
     return out;
 }
 
+std::vector<Ref<Collider>> Physics::overlapTrigger(const Collider& trigger) {
+    if (!trigger.isTrigger()) return {};
+    sync();
+    const Actor* a = world_->find(trigger.actorKey_);
+    if (!a || a->kind != Actor::Kind::Trigger || a->colliders.empty() || a->colliders.front() != &trigger) return {};
+    std::vector<Actor*> candidates;
+    std::vector<int> children;
+    touchCandidates(*world_->world, *a->object, candidates);
+    std::vector<Collider*> found;
+    for (Actor* o : candidates) {
+        children.clear();
+        touchingChildren(*world_->world, *a->object, *o->object, children);
+        for (int i : children) {
+            Collider* other = o->colliderAt(i);
+            if (other && other != &trigger && !keptApart(&trigger, a->attached, other, o->attached)) found.push_back(other);
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const Collider* x, const Collider* y) { return x->creationIndex() < y->creationIndex(); });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<Ref<Collider>> out;
+    for (Collider* c : found) out.emplace_back(c);
+    return out;
+}
+
 bool Physics::checkSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers) {
     return !overlapSphere(center, radius, layerMask, triggers).empty();
 }

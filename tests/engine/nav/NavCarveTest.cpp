@@ -170,6 +170,39 @@ TEST_F(CarveTest, WideBoxesSwitchedTogetherInOneFrameAllCarve) {
     EXPECT_EQ(onMesh(inside).size(), inside.size());
 }
 
+TEST_F(CarveTest, AMovedCarveInPiecesKeepsItsSlotsWhileAnOlderCarveWaits) {
+    // Twelve slots: a wide box in pieces and posts fill them; an older carve waits for one.
+    build({{"Floor", {0, -0.5f, 0}, {120, 1, 120}}}, 12);
+    engine::Object* waiting = carve("Waiting", {{30, 1, 30}, {1, 2, 1}});
+    waiting->setActive(false);  // made first, switched on once every slot is taken
+    const Box wide{{0, 1, 10}, {12, 2, 12}};
+    // A whole tile along: the moved box is cut into as many pieces as before.
+    const Box moved{wide.centre + Vec3{tile(), 0, 0}, wide.size};
+    ASSERT_GT(nav().world()->tilesTouched(wide.centre, wide.size * 0.5f), DT_MAX_TOUCHED_TILES);
+    engine::Object* o = carve("Wide", wide);
+    const Probes before = probes(wide, {0}, 1.0f), after = probes(moved, {0}, 1.0f);
+    ASSERT_TRUE(onMesh(before.inside).empty()) << "the wide box carves";
+    // Posts until one is refused; that one goes again, so that exactly every slot is taken.
+    for (int i = 0; i < 12; ++i) {
+        const Vec3 at{-50.0f + 8.0f * static_cast<float>(i), 1, -50};
+        engine::Object* post = carve("Post" + std::to_string(i), {at, {1, 2, 1}});
+        if (onMesh({at - Vec3{0, 1, 0}}).empty()) continue;
+        f.ctx().destroy(post);
+        break;
+    }
+    waiting->setActive(true);
+    ASSERT_FALSE(onMesh({Vec3{30, 0, 30}}).empty()) << "every slot is taken: the older carve waits";
+
+    o->transform().setPosition(moved.centre);
+    EXPECT_TRUE(onMesh(after.inside).empty()) << "the moved box carves where it now stands";
+    std::vector<Vec3> uncovered;
+    for (const Vec3& p : before.inside)
+        if (p.x < moved.centre.x - moved.size.x / 2 - 0.5f) uncovered.push_back(p);
+    ASSERT_FALSE(uncovered.empty());
+    EXPECT_EQ(onMesh(uncovered).size(), uncovered.size()) << "the ground it left is walkable again";
+    EXPECT_FALSE(onMesh({Vec3{30, 0, 30}}).empty()) << "the waiting carve did not take the moved one's slots";
+}
+
 TEST_F(CarveTest, TheObstacleLimitTakesOrRefusesACarveWhole) {
     // Eight slots held by posts; a wide box that needs more than one slot.
     build({{"Floor", {0, -0.5f, 0}, {120, 1, 120}}}, 8);

@@ -51,6 +51,20 @@ protected:
         }
     }
     Vec3 feet() const { return player->transform().position(); }
+    /// A 0.2 m wall whose near face is at z = kFace, the player a skin short of it, and another capsule (the
+    /// killer's: radius 0.4, height 2, moved by its transform) out of the way; returns the other capsule.
+    static constexpr float kFace = 0.9f;
+    Object* againstAWall() {
+        Object* other = nullptr;
+        build([&](Context& ctx) {
+            makeBox(ctx, "Wall", {0, 1.5f, kFace + 0.1f}, {20, 3, 0.2f});
+            other = ctx.create("Other");
+            other->transform().setPosition({0, 0, -5});
+            other->add<CapsuleCollider>(Vec3{0, 1, 0}, 0.4f, 2.0f);
+        });
+        player->transform().setPosition({0, cc->skinWidth(), kFace - cc->radius() - cc->skinWidth()});
+        return other;
+    }
     Fixture f;
     Object* player = nullptr;
     CharacterController* cc = nullptr;
@@ -332,6 +346,38 @@ TEST_F(ControllerScene, PushesOutOfAnOverlapFirst) {
     cc->move({0.01f, -0.1f, 0});
     EXPECT_LE(feet().z, 0.8f - 0.5f - cc->skinWidth() + 1e-3f);
     EXPECT_EQ(hits->names, (std::vector<std::string>{"Wall", "Floor"}));
+}
+
+TEST_F(ControllerScene, AnotherCapsuleDeepInsideNeverPushesItThroughTheWallBehind) {
+    // The capsule (radius 0.5) stands a skin short of the wall; a second capsule comes in from the other side,
+    // this far from its axis: as the killer's would in one long frame.
+    for (float axisGap : {0.07f, 0.1f, 0.15f, 0.2f, 0.4f}) {
+        SCOPED_TRACE(::testing::Message() << "the other capsule " << axisGap << " m from its axis");
+        Object* other = againstAWall();
+        const float z = kFace - cc->radius() - cc->skinWidth();
+        other->transform().setPosition({0, 0, z - axisGap});
+        cc->move({0, -0.05f, 0});
+        EXPECT_LE(feet().z + cc->radius(), kFace + 1e-3f) << "at z " << feet().z << ": pushed into or through the wall";
+    }
+}
+
+TEST_F(ControllerScene, AKillersCapsuleClosingInOverOneLongFrameNeverCarriesItThroughTheWall) {
+    // The other capsule runs at the player standing against the wall from 2.05 m off, for one frame of this
+    // length (the window's cap is 1/3 s); then the player's move of that frame.
+    struct Case {
+        float speed;
+        float frame;
+    };
+    for (const Case c : {Case{3.0f, 0.2f}, Case{3.0f, 0.33f}, Case{6.5f, 0.2f}, Case{6.5f, 0.25f}, Case{6.5f, 0.3f},
+                         Case{6.5f, 0.33f}}) {
+        SCOPED_TRACE(::testing::Message() << c.speed << " m/s over a frame of " << c.frame << " s");
+        Object* other = againstAWall();
+        const float z = kFace - cc->radius() - cc->skinWidth();
+        other->transform().setPosition({0, 0, z - 2.05f + c.speed * c.frame});
+        f.step(c.frame);
+        cc->move({0, -2.0f * c.frame, 0});
+        EXPECT_LE(feet().z + cc->radius(), kFace + 1e-3f) << "at z " << feet().z;
+    }
 }
 
 TEST_F(ControllerScene, MeshWallsBlockFromTheirFrontOnly) {

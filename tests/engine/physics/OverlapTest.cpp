@@ -143,3 +143,44 @@ TEST(ShapesTouch, CapsulesEnterTriggersAtFirstTouch) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> names(const std::vector<Ref<Collider>>& found) {
+    std::vector<std::string> out;
+    for (const Ref<Collider>& c : found) out.push_back(c ? c->object().name() : "?");
+    return out;
+}
+
+}  // namespace
+
+TEST(OverlapTrigger, ATriggerFindsWhatItsPairsWouldFindAndNothingWhileOutOfTheWorld) {
+    Fixture f;
+    Collider* zone = nullptr;
+    Collider* solid = nullptr;
+    f.build([&](Context& ctx) {
+        zone = testing_support::makeTriggerBox(ctx, "Zone", {0, 0, 0}, {4, 2, 4})->get<Collider>();
+        testing_support::makeBox(ctx, "Inside", {1, 0, 1}, {0.5f, 0.5f, 0.5f});
+        testing_support::makeTriggerBox(ctx, "OtherZone", {1.9f, 0, 0}, {0.5f, 0.5f, 0.5f});
+        testing_support::makeBox(ctx, "Outside", {3, 0, 0}, {0.5f, 0.5f, 0.5f});
+        Object* apart = testing_support::makeBox(ctx, "OnAnotherLayer", {-1, 0, -1}, {0.5f, 0.5f, 0.5f});
+        apart->setLayer(5);
+        solid = testing_support::makeBox(ctx, "Solid", {10, 0, 0}, {4, 2, 4})->get<Collider>();
+    });
+    auto& physics = f.ctx().system<Physics>();
+    physics.setLayerCollision(0, 5, false);
+    f.step(0.02);
+
+    EXPECT_EQ(names(physics.overlapTrigger(*zone)), (std::vector<std::string>{"Inside", "OtherZone"}));
+    EXPECT_TRUE(physics.overlapTrigger(*solid).empty()) << "a solid collider is not a trigger volume";
+
+    // Moved since the step: the query sees where it stands now.
+    zone->object().transform().setPosition({4, 0, 0});
+    EXPECT_EQ(names(physics.overlapTrigger(*zone)), (std::vector<std::string>{"OtherZone", "Outside"}));
+
+    zone->setEnabled(false);
+    EXPECT_TRUE(physics.overlapTrigger(*zone).empty()) << "switched off";
+    zone->setEnabled(true);
+    zone->object().setActive(false);
+    EXPECT_TRUE(physics.overlapTrigger(*zone).empty()) << "inactive";
+}
