@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Context.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 
 namespace game {
@@ -22,6 +24,15 @@ bool PlayerColliders::Exit(const engine::TriggerNotice& notice) {
     const engine::Collider* other = notice.other.get();
     std::erase_if(colliders, [other](const engine::Ref<engine::Collider>& c) { return !c || c.get() == other; });
     return before > 0 && colliders.empty();
+}
+
+bool PlayerColliders::Learn(engine::Collider& volume) {
+    std::erase_if(colliders, [](const engine::Ref<engine::Collider>& c) { return !c; });
+    const bool wasEmpty = colliders.empty();
+    for (const engine::Ref<engine::Collider>& c : volume.context().system<engine::Physics>().overlapTrigger(volume))
+        if (c && c->object().tag() == kPlayerTag && std::find(colliders.begin(), colliders.end(), c.get()) == colliders.end())
+            colliders.push_back(c);
+    return wasEmpty && !colliders.empty();
 }
 
 }  // namespace game

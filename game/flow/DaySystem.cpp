@@ -77,6 +77,17 @@ void DaySystem::onCreate() {
 
 void DaySystem::onStart() { startSequence(WaitForCutsceneThenStart()); }
 
+void DaySystem::onEnable() {
+    // Switched on by the intro as it hands the level over, still under its black: the cover goes up in that
+    // same step, since the first frame that starts day 1 comes a frame later and the intro's black is gone by then.
+    const CutsceneManager* intro = CutsceneManager::Instance(context());
+    if (started() || !intro || !intro->IsCutscenePlaying()) return;
+    if (engine::Image* black = blackScreen.get()) {
+        black->object().setActive(true);
+        SetAlpha(black, 1);
+    }
+}
+
 void DaySystem::onUpdate() {
     // Nothing else may bring the spawn-time controls back while the animation plays.
     if (isAnimationUIHidden) ForceHideAnimationUI();

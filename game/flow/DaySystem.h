@@ -99,6 +99,7 @@ public:
 protected:
     void onCreate() override;
     void onStart() override;
+    void onEnable() override;
     void onUpdate() override;
 
 private:

@@ -90,6 +90,11 @@ void ChaseAI::ResumeAIFromTimeline() {
             navAgent->setDestination(lastDestinationSet);
         }
     }
+    // A mode that ended during the pause (a lost-player search that went on to patrol) is written back as
+    // the snapshot's "not patrolling": a killer left with nothing to do patrols instead of standing still.
+    const bool busy = chasing || isInvestigatingSound || isPatrolling || isHandlingDoor || isInvestigatingLastKnownPosition ||
+                      isSearchingAfterHide || attackInProgress || IsKillerDown();
+    if (!busy && patrolWhenIdle) StartPatrolling(false);
 }
 
 // ---- strike notices ----

@@ -19,6 +19,10 @@ void GhilotinaBlade::onStart() {
 
 void GhilotinaBlade::onTriggerEnter(const engine::TriggerNotice& notice) {
     if (notice.otherInfo.tag != GhilotinaTrigger::kPlayerTag) return;
+    OnPlayerContact(notice.other.get());
+}
+
+void GhilotinaBlade::OnPlayerContact(engine::Collider* playerCollider) {
     if (debugMode) context().log().info("[GhilotinaBlade] Lama a atins playerul!");
     // Every contact, lethal or not: no chase or timed behaviour of the killer runs on into a death.
     if (ChaseAI* ai = context().findFirst<ChaseAI>()) ai->ForceStopAllSequencesAndReset();
@@ -27,7 +31,7 @@ void GhilotinaBlade::onTriggerEnter(const engine::TriggerNotice& notice) {
         context().log().error("[GhilotinaBlade] GhilotinaTrigger nu este setat!");
         return;
     }
-    trap->OnBladeHitPlayer(notice.other.get());
+    trap->OnBladeHitPlayer(playerCollider);
 }
 
 }  // namespace game

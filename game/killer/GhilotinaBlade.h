@@ -4,8 +4,9 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+class Collider;
 struct TriggerNotice;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -21,6 +22,9 @@ public:
 
     void onStart() override;
     void onTriggerEnter(const engine::TriggerNotice& notice) override;
+    /// A collider tagged "Player" touches the blade (it entered, or the drop started over it): the killer's
+    /// AI is reset and the trap decides whether the touch kills.
+    void OnPlayerContact(engine::Collider* playerCollider);
 };
 
 }  // namespace game

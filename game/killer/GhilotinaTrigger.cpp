@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Context.h"
 #include "engine/physics/Physics.h"
+#include "game/killer/GhilotinaBlade.h"
 #include "game/killer/KillerAttackSystem.h"
 
 namespace game {
@@ -51,6 +52,7 @@ engine::Task GhilotinaTrigger::DropAndRaise() {
 
     isBladeActive = true;
     log.info("[Ghilotina] ⬇️ COBORÂRE - Lama ACTIVĂ (poate ucide)");
+    TouchWhatTheBladeHolds();
     co_await engine::seconds(PlayPhase(kDownState, sunetDown, "[Ghilotina] Aștept {0} secunde pentru DOWN"));
 
     isBladeActive = false;
@@ -62,6 +64,22 @@ engine::Task GhilotinaTrigger::DropAndRaise() {
     if (canActivateMultipleTimes) {
         aFostActivata = false;
         log.info("[Ghilotina] ✓ Reset complet - gata pentru următoarea activare");
+    }
+}
+
+void GhilotinaTrigger::TouchWhatTheBladeHolds() {
+    engine::BoxCollider* box = ghilotinaBladeCollider.get();
+    if (!box) return;
+    GhilotinaBlade* blade = box->object().get<GhilotinaBlade>();
+    for (const engine::Ref<engine::Collider>& c : context().system<engine::Physics>().overlapTrigger(*box)) {
+        engine::Collider* other = c.get();
+        if (!other || !other->object().compareTag(kPlayerTag)) continue;
+        // One contact, as one entry would be: a kill makes the blade harmless for the rest of the drop.
+        if (blade)
+            blade->OnPlayerContact(other);
+        else
+            OnBladeHitPlayer(other);
+        return;
     }
 }
 

@@ -57,6 +57,9 @@ public:
 
 private:
     engine::Task DropAndRaise();
+    /// As the drop starts, a player the blade already overlaps counts as touching it: he came in while it
+    /// was harmless, and no entry comes for him now.
+    void TouchWhatTheBladeHolds();
     /// Plays one phase's state from its start and its sound; returns the phase's length in seconds.
     float PlayPhase(const char* state, const engine::AudioClipRef& sound, const char* waitLine);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Context.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 
 namespace game {
@@ -10,6 +11,10 @@ namespace game {
 void SafeZone::onEnable() {
     auto& zones = context().perRun<Registry>().activeSafeZones;
     if (std::find(zones.begin(), zones.end(), this) == zones.end()) zones.push_back(refAs<SafeZone>());
+    // Switched back on around the player, the zone hears no entry: it asks who already stands in it. While the
+    // scene is built nobody does, and the first step brings the entries.
+    if (context().building()) return;
+    if (engine::Collider* volume = object().get<engine::Collider>(); volume && inside.Learn(*volume)) playerInside = true;
 }
 
 void SafeZone::onDisable() {

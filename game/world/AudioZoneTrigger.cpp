@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Context.h"
 #include "engine/physics/Physics.h"
+#include "game/common/PlayerColliders.h"
 
 namespace game {
 
@@ -82,6 +83,14 @@ void AudioZoneTrigger::onCreate() {
         source->setVolume(0);
         Zones(context(), *source, true);
     }
+}
+
+void AudioZoneTrigger::onEnable() {
+    // Switched back on around the player, the zone hears no entry: it asks whether he already stands in it. While
+    // the scene is built nobody does, and the first step brings the entries.
+    if (context().building() || playerIsInside || !targetSource) return;
+    PlayerColliders standing;
+    if (engine::Collider* volume = zoneCollider.get(); volume && standing.Learn(*volume)) Enter();
 }
 
 void AudioZoneTrigger::onDisable() { Release(); }

@@ -52,6 +52,7 @@ public:
 
 protected:
     void onCreate() override;
+    void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
     void onTriggerEnter(const engine::TriggerNotice& notice) override;

@@ -66,6 +66,22 @@ TEST(ChaseAIPauseTest, AnAlertDuringAPauseIsLostAtTheResume) {
     EXPECT_TRUE(arena.ai->IsPatrolling());
 }
 
+TEST(ChaseAIPauseTest, ALostPlayerSearchThatEndsDuringAPauseLeavesHimPatrollingAfterTheResume) {
+    Arena arena;
+    arena.build(chaseScene());
+    ASSERT_TRUE(arena.stepUntil([&] { return arena.ai->IsChasing(); }, 0.2));
+    arena.placePlayer({-14, 0, 13});
+    arena.ai->OnPlayerHidden();
+    ASSERT_TRUE(arena.stepUntil([&] { return arena.ai->IsSearchingAfterHide(); }, 0.2));
+    arena.ai->PauseAIForTimeline();
+    ASSERT_TRUE(arena.stepUntil([&] { return !arena.ai->IsSearchingAfterHide(); }, 12)) << "the search runs on while paused";
+    arena.ai->ResumeAIFromTimeline();
+    EXPECT_TRUE(arena.ai->IsPatrolling()) << "not left standing with no mode";
+    const Vec3 from = arena.killerAt();
+    arena.step(60);
+    EXPECT_GT(Vec3::distance(arena.killerAt(), from), 1.0f) << "on his round";
+}
+
 TEST(ChaseAIPauseTest, APauseBeforeTheFirstFrameSetsTheKillerUpSoTheResumeRestoresAPatrol) {
     Arena arena;
     ArenaOptions o = chaseScene();

@@ -132,6 +132,24 @@ TEST(Guillotine, APlayerUnderTheRisingBladeLives) {
     EXPECT_EQ(count(f, kFatal), 0);
 }
 
+TEST(Guillotine, APlayerTheBladeAlreadyTouchesAsTheDropStartsIsKilled) {
+    testing_support::Fixture f;
+    Guillotine g;
+    KillerScene k = buildKillerScene(f, {}, [&](engine::Context& ctx, KillerScene&) {
+        g = addGuillotine(ctx);
+        // A crate under the blade: a player on it reaches into the raised blade as he walks into the trap, so
+        // the blade hears his entry while still harmless, in the very step that starts the drop.
+        hub_test::box(ctx, "Crate", "Untagged", engine::kLayerDefault, kTrap + Vec3{0, 0.575f, 0}, {1, 1.15f, 1});
+    });
+    teleport(k, kTrap + Vec3{0, 1.15f, 0});
+    f.step(kFrame);
+    ASSERT_TRUE(g.trap->IsAnimating());
+    ASSERT_TRUE(f.stepUntil([&] { return k.strike->IsAttacking(); }, 40, kFrame)) << f.logText();
+    EXPECT_EQ(k.strike->CurrentDeath(), game::KillerAttackSystem::Death::Guillotine);
+    EXPECT_EQ(count(f, kFatal), 1);
+    EXPECT_FALSE(g.trap->IsBladeActive()) << "one drop kills once";
+}
+
 TEST(Guillotine, EntriesDuringTheDropAreIgnoredAndATrapThatFiresOnceStaysUsedUp) {
     for (const bool multiple : {true, false}) {
         testing_support::Fixture f;

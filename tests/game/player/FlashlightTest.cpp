@@ -100,6 +100,28 @@ TEST(Flashlight, EnteringADarkAreaOffersTheButtonWithATwoSecondMessageRestartedO
     EXPECT_TRUE(d.buttonShown()) << "the button stays while he is inside";
 }
 
+TEST(Flashlight, TheLatestEntryIntoEitherOfTwoAreasSharingTheLabelOwnsTheMessagesHide) {
+    Dark d;
+    d.player.move(kCellar);
+    d.f.runFor(1.5, kStepFrame);
+    d.player.move(kAttic);  // into the attic 1.5 s after the cellar
+    d.f.runFor(1.0, kStepFrame);
+    EXPECT_TRUE(d.messageShown()) << "2.5 s after the first entry, 1 s after the second: the attic owns the hide";
+    d.f.runFor(0.8, kStepFrame);
+    EXPECT_TRUE(d.messageShown());
+    d.f.runFor(0.4, kStepFrame);
+    EXPECT_FALSE(d.messageShown()) << "2 s after the second entry";
+
+    // Back into the cellar, then the attic again soon after: the attic's earlier hide does not cut it short.
+    d.player.move(kCellar);
+    d.f.runFor(0.5, kStepFrame);
+    d.player.move(kBetween);  // into the attic while still in the cellar
+    d.f.runFor(1.8, kStepFrame);
+    EXPECT_TRUE(d.messageShown());
+    d.f.runFor(0.4, kStepFrame);
+    EXPECT_FALSE(d.messageShown());
+}
+
 TEST(Flashlight, LeavingTurnsTheLightOffWithTheOffSoundOnlyWhenItWasOn) {
     struct Case {
         const char* story;
