@@ -29,8 +29,12 @@ constexpr float kKillerStartYaw = 270;
 /// are a tenth of the AI's defaults, keeping their proportions between the difficulties.
 constexpr float kSpeedScale = 0.1f;
 constexpr float kStrikeSeconds = 1.2f;
-/// The takedown's fall: the figure tips over backwards before the ragdoll takes it.
+/// The takedown's death state, after which his figure collapses as a ragdoll.
 constexpr float kDeathSeconds = 1.27f;
+/// Degrees he has tipped over backwards, about his feet, when the ragdoll takes him.
+constexpr float kDeathTilt = -80;
+
+void addDeathState(engine::AnimatorController& c);
 
 /// Idle at rest, a run while "Speed" is above 0.1, and the strike that the killer's attack plays by name.
 std::shared_ptr<const engine::AnimatorController> killerMachine() {
@@ -47,10 +51,7 @@ std::shared_ptr<const engine::AnimatorController> killerMachine() {
     c->addState(state("Idle", "Idle", 2, true))
         .addState(state("Run", "Run", 0.8f, true))
         .addState(state("Stable Sword Outward Slash", "Slash", kStrikeSeconds, false));
-    engine::AnimState death = state("killer_death", "killer_death", kDeathSeconds, false);
-    death.tracks.push_back({"", {{0, {0, 1, 0}, engine::Quat::identity()},
-                                 {kDeathSeconds, {0, 0.35f, -0.6f}, engine::Quat::euler(-80, 0, 0)}}});
-    c->addState(death);
+    addDeathState(*c);
     c->setDefaultState("Idle");
     c->addFloat(game::ChaseAI::ANIM_SPEED, 0);
     engine::Transition run;
@@ -96,6 +97,27 @@ void buildFigure(engine::Context& ctx, engine::Object* killer) {
         auto* look = part->add<engine::Renderer>(engine::RendererKind::Skinned, engine::Material{kKillerLook.material, kKillerLook.colour});
         look->setMesh(p.shape, Vec3::zero(), p.size);
     }
+}
+
+/// "killer_death": every part of the figure tips over backwards about his feet, so that his ragdoll takes
+/// him from nearly lying; the parts' rest poses are the tracks' first keys. The machine rides on him, so the
+/// tracks move his parts and never himself.
+void addDeathState(engine::AnimatorController& c) {
+    engine::AnimState death;
+    death.name = "killer_death";
+    death.clip = "killer_death";
+    death.length = kDeathSeconds;
+    constexpr int kKeys = 6;
+    for (const FigurePart& p : kFigure) {
+        std::vector<engine::PoseKey> keys;
+        for (int i = 0; i <= kKeys; ++i) {
+            const float t = static_cast<float>(i) / kKeys;
+            const engine::Quat tip = engine::Quat::euler(kDeathTilt * t * t, 0, 0);
+            keys.push_back({t * kDeathSeconds, tip * p.centre, tip * engine::Quat::euler(0, 0, p.roll)});
+        }
+        death.tracks.push_back({p.name, std::move(keys)});
+    }
+    c.addState(std::move(death));
 }
 
 void scale(game::ChaseAI::DifficultySettings& s) {

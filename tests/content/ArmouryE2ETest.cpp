@@ -143,6 +143,7 @@ TEST(ArmouryE2E, TheRevolverFromTheGunBoxTakesTheChasingKillerDownForTheDifficul
     ASSERT_TRUE(a.aimAtTheKiller()) << "the killer came into the crosshair";
     ASSERT_TRUE(a.ai()->IsChasing());
     g.tap(armoury::kShootButton);
+    const Vec3 shotAt = a.killer()->transform().position();
     EXPECT_EQ(a.text(armoury::kAmmoCounter), "2/3");
     ASSERT_TRUE(a.health()->IsIncapacitated()) << "one hit takes him down";
     EXPECT_TRUE(a.ai()->IsKillerDown());
@@ -154,6 +155,8 @@ TEST(ArmouryE2E, TheRevolverFromTheGunBoxTakesTheChasingKillerDownForTheDifficul
     EXPECT_TRUE(a.health()->IsRagdollActive());
     const double fell = g.ctx().time();
     const Vec3 lies = a.killer()->transform().position();
+    EXPECT_LT(Vec3::distance(lies, shotAt), 0.5f) << "he falls where he was shot: the fall moves his figure, not him";
+    EXPECT_NEAR(a.killer()->transform().up().y, 1, 1e-3);
     g.f.runFor(3.5, kFrame);
     EXPECT_FALSE(a.shown(armoury::kKillerMessage));
     EXPECT_TRUE(a.killerShown()) << "he lies in sight";
