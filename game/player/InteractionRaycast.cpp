@@ -33,9 +33,11 @@
 #include "game/world/FuelCan.h"
 #include "game/world/InteractableItem.h"
 #include "game/world/KeyDoor.h"
+#include "game/world/LockOpen.h"
 #include "game/world/Locker.h"
 #include "game/world/OutsideDoor.h"
 #include "game/world/Radio.h"
+#include "game/world/RopeCut.h"
 #include "game/world/ShovelBox.h"
 #include "game/world/Treasure.h"
 #include "game/world/Wardrobe.h"
@@ -192,6 +194,12 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
                      plank->TryBreak(hub.GetHeldObject(), hub.MessageCallback());
              });
          }},
+        {"LockOpen", &Remember<LockOpen>, nullptr,
+         [](InteractionRaycast& hub, const TargetRow& row) {
+             hub.SetupSimpleInteraction([&hub, &row] {
+                 if (LockOpen* lock = hub.RememberedBy<LockOpen>(row)) lock->TryOpen(hub.GetHeldObject(), hub.MessageCallback());
+             });
+         }},
         {"Block01",
          [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
              return BindOn<Block01>(hub, hit, [](InteractionRaycast& h, Block01& block) {
@@ -208,6 +216,13 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
          [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
              return BindOn<BreakableDoor>(hub, hit, [](InteractionRaycast& h, BreakableDoor& door) {
                  door.TryBreak(h.GetHeldObject(), h.MessageCallback());
+             });
+         }},
+        {"CuttableRope", &Remember<RopeCut>, nullptr,
+         [](InteractionRaycast& hub, const TargetRow& row) {
+             // Does nothing when the rope is no longer remembered at the press.
+             hub.SetupSimpleInteraction([&hub, &row] {
+                 if (RopeCut* rope = hub.RememberedBy<RopeCut>(row)) rope->TryCut(hub.GetHeldObject(), hub.MessageCallback());
              });
          }},
         {"GunBox", &Remember<GunBoxInteraction>, nullptr,
