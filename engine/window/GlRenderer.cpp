@@ -38,18 +38,12 @@ uniform mat3 uNormal;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
-invariant gl_Position;
 void main() {
     vec4 w = uModel * vec4(aPosition, 1.0);
     vWorld = w.xyz;
     vNormal = uNormal * aNormal;
     gl_Position = uViewProj * w;
 }
-)";
-
-// The depth pass: the same positions as the scene's, and no colour.
-constexpr const char* kDepthFragment = R"(#version 330 core
-void main() {}
 )";
 
 // Light is summed on linear values: colours come in squared (gamma 2, near enough to the display's and
@@ -343,8 +337,7 @@ bool GlRenderer::init(std::string& whyNot) {
     if (!sceneProgram({0, 0, 0}, whyNot)) return false;
     flatProgram_ = link(kFlatVertex, kFlatFragment, whyNot);
     uiProgram_ = flatProgram_ ? link(kUiVertex, kUiFragment, whyNot) : 0;
-    depthProgram_ = uiProgram_ ? link(kSceneVertex, kDepthFragment, whyNot) : 0;
-    if (!depthProgram_) return false;
+    if (!uiProgram_) return false;
 
     glGenVertexArrays(1, &flatVao_);
     glGenBuffers(1, &flatVbo_);
@@ -392,7 +385,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
-    for (unsigned p : {flatProgram_, uiProgram_, depthProgram_})
+    for (unsigned p : {flatProgram_, uiProgram_})
         if (p) glDeleteProgram(p);
     for (auto& [mix, p] : scenePrograms_) glDeleteProgram(p);
 }
@@ -451,7 +444,7 @@ unsigned GlRenderer::sceneProgram(LightMix mix, std::string& whyNot) {
 QualityLook qualityLook(int level) {
     switch (level) {
         case 1: return {0.75f, 4};
-        case 2: return {0.5f, 2};
+        case 2: return {0.4f, 2};
         default: return {1.0f, kMaxLights};
     }
 }
@@ -495,8 +488,8 @@ void GlRenderer::releaseTarget() {
 
 class GlRenderer::Frame {
 public:
-    Frame(GlRenderer& r, Context& ctx, int width, int height, int maxLights)
-        : r_(r), ctx_(ctx), width_(width), height_(height), maxLights_(std::clamp(maxLights, 0, kMaxLights)) {}
+    Frame(GlRenderer& r, Context& ctx, int width, int height, const QualityLook& q)
+        : r_(r), ctx_(ctx), width_(width), height_(height), maxLights_(std::clamp(q.maxLights, 0, kMaxLights)) {}
 
     /// The 3D view into the bound framebuffer of sceneWidth x sceneHeight pixels.
     void runScene(int sceneWidth, int sceneHeight) {
@@ -621,14 +614,8 @@ private:
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        // Depth first, then shading only where a surface is the nearest: a software renderer pays for every
-        // shaded pixel, and rooms behind walls would otherwise be lit for nothing.
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glUseProgram(r_.depthProgram_);
-        glUniformMatrix4fv(r_.uniform(r_.depthProgram_, "uViewProj"), 1, GL_FALSE, viewProj_.m);
-        for (DrawItem* item : opaque) drawItem(*item, true);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_FALSE);
+        // No depth-only pass first: drawn near to far, hidden surfaces already fail the depth test before they
+        // are shaded, and a software renderer pays more for drawing everything twice than for what slips by.
         beginScene();
         for (DrawItem* item : opaque) drawItem(*item);
         glEnable(GL_BLEND);
@@ -682,15 +669,10 @@ private:
                          [](const auto& a, const auto& b) { return a.first->light->type() < b.first->light->type(); });
     }
 
-    void drawItem(const DrawItem& item, bool depthOnly = false) {
+    void drawItem(const DrawItem& item) {
         const Renderer& rd = *item.renderer;
         float normal[9];
         if (!normalMatrix(item.model, normal)) return;
-        if (depthOnly) {
-            glUniformMatrix4fv(r_.uniform(r_.depthProgram_, "uModel"), 1, GL_FALSE, item.model.m);
-            drawMesh(item);
-            return;
-        }
         pickLights(item);
         GlRenderer::LightMix mix;
         for (const auto& [l, d] : picked_) {
@@ -939,7 +921,7 @@ void GlRenderer::draw(Context& ctx, int width, int height) {
         targetFailed_ = true;  // drawn plainly from now on
         ctx.log().warning("Window: the driver makes no offscreen target; every quality level draws at the window's resolution");
     }
-    Frame frame(*this, ctx, width, height, q.maxLights);
+    Frame frame(*this, ctx, width, height, q);
     if (offscreen) {
         frame.runScene(w, h);
         // Stretched over the window, smoothly.

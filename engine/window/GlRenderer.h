@@ -41,8 +41,8 @@ struct QualityLook {
     /// Lights that shade one renderer at most (directional ones first, then the nearest lamps).
     int maxLights = 8;
 };
-/// Level 0: the window's resolution, 8 lights; 1: three quarters of it, 4 lights; 2: half, 2 lights. A level
-/// out of range reads as 0.
+/// Level 0: the window's resolution, 8 lights; 1: three quarters of its width and height, 4 lights; 2: two
+/// fifths, 2 lights. A level out of range reads as 0.
 QualityLook qualityLook(int level);
 
 class GlRenderer {
@@ -111,7 +111,7 @@ private:
     /// The scene program of this mix, compiled on its first use; 0 with the reason when it does not compile.
     unsigned sceneProgram(LightMix mix, std::string& whyNot);
     std::map<int, unsigned> scenePrograms_;  // by mix
-    unsigned flatProgram_ = 0, uiProgram_ = 0, depthProgram_ = 0;
+    unsigned flatProgram_ = 0, uiProgram_ = 0;
     std::map<std::pair<unsigned, const void*>, int> uniforms_;  // (program, name literal) -> location
     std::map<std::pair<int, int>, GpuMesh> meshes_;
     unsigned flatVao_ = 0, flatVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, fontTexture_ = 0;

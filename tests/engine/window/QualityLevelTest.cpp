@@ -47,7 +47,7 @@ TEST_F(QualityWindow, EachLevelDrawsItsShareOfThePixelsWithItsLightsAndTheLevels
         int width, height;
         int lights;
     };
-    const Case cases[] = {{0, 640, 360, 8}, {1, 480, 270, 4}, {2, 320, 180, 2}};
+    const Case cases[] = {{0, 640, 360, 8}, {1, 480, 270, 4}, {2, 256, 144, 2}};
     std::vector<std::vector<uint8_t>> frames;
     for (const Case& c : cases) {
         frames.push_back(drawAt(c.level));
