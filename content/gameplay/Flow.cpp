@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "content/gameplay/Gameplay.h"
+#include "content/gameplay/Greybox.h"
 #include "content/gameplay/LevelLayout.h"
 #include "content/gameplay/PlayerControls.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/timeline/TimelineAsset.h"
 #include "engine/ui/Button.h"
@@ -37,6 +39,10 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
+
+/// The cutscenes' figures: the player's in his clothes' colour, the killer's dark.
+constexpr greybox::Look kFigureLook{"Figure", {0.30f, 0.34f, 0.50f}};
+constexpr greybox::Look kKillerFigureLook{"KillerFigure", {0.12f, 0.10f, 0.10f}};
 
 engine::Canvas* canvas(engine::Context& ctx, const std::string& name, int sortingOrder) {
     engine::Object* o = ctx.create(name);
@@ -78,6 +84,7 @@ engine::Canvas* findCanvas(engine::Context& ctx, const char* name) {
 /// A timeline-only camera with its listener-less object, and the director whose timeline holds that camera on
 /// for its whole length while moving it through the keyed poses; the director's own sound plays under it.
 struct Shot {
+    std::shared_ptr<engine::TimelineAsset> asset;
     engine::Camera* camera = nullptr;
     engine::PlayableDirector* director = nullptr;
     engine::AudioSource* sound = nullptr;
@@ -90,15 +97,48 @@ Shot buildShot(engine::Context& ctx, const std::string& timeline, double duratio
     cameraObject->transform().setPositionAndRotation(keys.front().position, keys.front().rotation);
     s.camera = cameraObject->add<engine::Camera>();
     s.camera->setEnabled(false);
-    auto asset = std::make_shared<engine::TimelineAsset>(timeline, duration);
-    asset->addCameraTrack(s.camera->ref(), 0, duration);
-    asset->addTransformTrack(cameraObject->ref(), std::move(keys));
+    s.asset = std::make_shared<engine::TimelineAsset>(timeline, duration);
+    s.asset->addCameraTrack(s.camera->ref(), 0, duration);
+    s.asset->addTransformTrack(cameraObject->ref(), std::move(keys));
     engine::Object* directorObject = ctx.create(timeline + "Director");
-    s.director = directorObject->add<engine::PlayableDirector>(asset);
+    s.director = directorObject->add<engine::PlayableDirector>(s.asset);
     s.sound = directorObject->add<engine::AudioSource>();
     s.sound->setClip(engine::AudioClip::make(soundName, static_cast<float>(duration)));
     s.sound->setPlayOnCreate(false);
     return s;
+}
+
+/// A camera pose at from, looking at at.
+engine::PoseKey look(float time, Vec3 from, Vec3 at) { return {time, from, Quat::lookRotation(at - from)}; }
+
+/// A figure seen only in a cutscene, standing on its origin: drawn boxes without a collider, so that nothing
+/// of the level meets it, and inactive until its timeline shows it.
+engine::Object* figure(engine::Context& ctx, const std::string& name, const greybox::Look& look, float height,
+                       engine::Object* parent = nullptr) {
+    engine::Object* root = ctx.create(name, parent);
+    auto part = [&](const std::string& part, Vec3 centre, Vec3 size) {
+        engine::Object* o = ctx.create(name + part, root);
+        o->transform().setLocalPosition(centre);
+        o->add<engine::Renderer>(engine::RendererKind::Mesh, engine::Material{look.material, look.colour})->setMesh(engine::MeshShape::Box, {}, size);
+    };
+    const float head = 0.16f * height;
+    part("Body", {0, (height - head) / 2, 0}, {0.22f * height, height - head, 0.14f * height});
+    part("Head", {0, height - head / 2, 0}, {head, head, head});
+    root->setActive(false);
+    return root;
+}
+
+/// Walks a cutscene figure over the keyed places, facing the way it goes, from its first key to its last, and
+/// shows it inside [shownFrom, shownUntil).
+void walk(Shot& shot, engine::Object* who, std::vector<std::pair<float, Vec3>> places, double shownFrom, double shownUntil) {
+    std::vector<engine::PoseKey> keys;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const Vec3 along = i + 1 < places.size() ? places[i + 1].second - places[i].second : places[i].second - places[i - 1].second;
+        keys.push_back({places[i].first, places[i].second, Quat::lookRotation({along.x, 0, along.z})});
+    }
+    who->transform().setPositionAndRotation(keys.front().position, keys.front().rotation);
+    shot.asset->addTransformTrack(who->ref(), std::move(keys));
+    shot.asset->addActivationTrack(who->ref(), shownFrom, shownUntil);
 }
 
 /// The player's machine: a resting state, "Player_Spawn", the camera rising from the floor to the eye, and
@@ -155,9 +195,12 @@ void buildFlow(GameplayBuild& level) {
 
     // The door escape, seen from the grounds as the door opens.
     const Vec3 door = level::kEscapeDoor;
+    // The player's figure walks from the yard out through the open door while the camera closes in behind.
     Shot doorShot = buildShot(ctx, "Cutscene_Door_Escape", 6,
-                              {{0, door + Vec3{-7, 1.8f, -3}, Quat::euler(5, 60, 0)}, {6, door + Vec3{-2.5f, 1.7f, -0.5f}, Quat::euler(0, 80, 0)}},
+                              {look(0, door + Vec3{-7, 1.8f, -3}, door + Vec3{-3, 1.2f, 0}), look(6, door + Vec3{-2.5f, 1.7f, -1.5f}, door + Vec3{3, 1, 0})},
                               "DoorEscapeCue");
+    walk(doorShot, figure(ctx, "DoorEscapeFigure", kFigureLook, 1.8f), {{0, door + Vec3{-4, 0, 0}}, {1, door + Vec3{-3.5f, 0, 0}}, {6, door + Vec3{4, 0, 0}}}, 0,
+         doorShot.asset->duration());
     auto* doorEnding = ctx.create("EscapeCutsceneManager")->add<game::EscapeCutsceneManager>();
     doorEnding->escapeCutsceneDirector = doorShot.director->refAs<engine::PlayableDirector>();
     doorEnding->escapeCutsceneCamera1 = doorShot.camera->refAs<engine::Camera>();
@@ -167,9 +210,22 @@ void buildFlow(GameplayBuild& level) {
 
     // The bike escape, riding off down the track.
     const Vec3 bike = level::kBike;
+    // The bike, ridden by the player's figure, pulls out of the shed and off along the drive.
+    const Vec3 rideEnd = bike + Quat::euler(0, level::kBikeYaw, 0) * Vec3{0, 0, 18};
     Shot bikeShot = buildShot(ctx, "Cutscene_Bike_EscapeTimeline", 6,
-                              {{0, bike + Vec3{4, 1.5f, 3}, Quat::euler(10, -120, 0)}, {6, bike + Vec3{-6, 3, 6}, Quat::euler(20, 160, 0)}},
+                              {look(0, bike + Vec3{4, 1.5f, 3}, bike + Vec3{0, 0.8f, 0}), look(2, bike + Vec3{5, 1.6f, 3.5f}, bike + Vec3{2, 0.8f, 0}),
+                               look(6, bike + Vec3{8, 3, 5}, rideEnd + Vec3{0, 0.8f, 0})},
                               "BikeEscapeCue");
+    if (engine::Object* motorbike = ctx.find("Motorbike")) {
+        const Quat facing = motorbike->transform().localRotation();
+        const Vec3 rest = motorbike->transform().localPosition();
+        const Vec3 ahead = facing * Vec3{0, 0, 1};
+        bikeShot.asset->addTransformTrack(motorbike->ref(), {{0, rest, facing}, {1.5f, rest, facing}, {2.5f, rest + ahead * 1.5f, facing},
+                                                              {6, rest + ahead * 18, facing}});
+        engine::Object* rider = figure(ctx, "BikeRiderFigure", kFigureLook, 1.5f, motorbike);
+        rider->transform().setLocalPosition({0, -0.1f, -0.2f});
+        bikeShot.asset->addActivationTrack(rider->ref(), 0, bikeShot.asset->duration());
+    }
     auto* bikeEnding = ctx.create("CutsceneBikeEscape")->add<game::CutsceneBikeEscape>();
     bikeEnding->bikeCutsceneDirector = bikeShot.director->refAs<engine::PlayableDirector>();
     bikeEnding->bikeCutsceneCamera = bikeShot.camera->refAs<engine::Camera>();
@@ -180,12 +236,18 @@ void buildFlow(GameplayBuild& level) {
 
     // The last-day death: two endings, one drawn at random.
     const Vec3 start = level::kPlayerStart;
+    // Set 1: from above the hall, the killer's figure comes down the hall to where the player lies. Set 2: at
+    // eye height in the hall, it walks past and out through the front door.
     Shot death1 = buildShot(ctx, "Cutscene_Death_EndingTimeline1", 6,
-                            {{0, start + Vec3{0, 4, -2}, Quat::euler(70, 0, 0)}, {6, start + Vec3{0, 2.2f, -1}, Quat::euler(80, 0, 0)}},
+                            {look(0, start + Vec3{0, 3.5f, -1.2f}, start + Vec3{0, 0, 2.5f}), look(6, start + Vec3{0, 2.2f, -0.8f}, start + Vec3{0, 0.4f, 0.6f})},
                             "DeathEndingCue1");
+    engine::Object* deathFigure1 = figure(ctx, "DeathEndingFigure1", kKillerFigureLook, 2.1f);
+    walk(death1, deathFigure1, {{0, start + Vec3{0, 0, 5}}, {5, start + Vec3{0, 0, 0.9f}}, {6, start + Vec3{0, 0, 0.8f}}}, 0, death1.asset->duration());
     Shot death2 = buildShot(ctx, "Cutscene_Death_EndingTimeline2", 6,
-                            {{0, start + Vec3{3, 1.6f, 3}, Quat::euler(10, -135, 0)}, {6, start + Vec3{1, 1.2f, 1}, Quat::euler(30, -135, 0)}},
+                            {look(0, start + Vec3{0.9f, 1.6f, 4}, start + Vec3{0, 1.2f, 1}), look(6, start + Vec3{0.9f, 1.5f, 2}, start + Vec3{0, 1, -1.4f})},
                             "DeathEndingCue2");
+    engine::Object* deathFigure2 = figure(ctx, "DeathEndingFigure2", kKillerFigureLook, 2.1f);
+    walk(death2, deathFigure2, {{0, start + Vec3{-0.6f, 0, 2.5f}}, {6, start + Vec3{0, 0, -2.2f}}}, 0, death2.asset->duration());
     auto* deathEnding = ctx.create("CutsceneDeathEnding")->add<game::CutsceneDeathEnding>();
     deathEnding->deathEndingDirector1 = death1.director->refAs<engine::PlayableDirector>();
     deathEnding->deathCutsceneCamera1 = death1.camera->refAs<engine::Camera>();
@@ -195,6 +257,8 @@ void buildFlow(GameplayBuild& level) {
     deathEnding->cutsceneAudioSource2 = death2.sound->refAs<engine::AudioSource>();
     deathEnding->canvasesToHide = controlCanvases;
     deathEnding->endText = endingText("DeathEndingText", "The fifth night was the last.");
+    deathEnding->timelineObjects1.push_back(deathFigure1->ref());
+    deathEnding->timelineObjects2.push_back(deathFigure2->ref());
     deathEnding->playerObject = player->ref();
 
     ctx.create("GameplayStarter")->add<game::GameplayStarter>();
@@ -206,6 +270,9 @@ void buildFlow(GameplayBuild& level) {
                                 {7, {-12, 7, -16}, Quat::euler(15, 35, 0)},
                                 {14, start + Vec3{0, 2.2f, -3}, Quat::euler(10, 0, 0)}},
                                "IntroMusic");
+    // The killer's figure crosses the front yard below; it is gone before the last frame, which a skip shows.
+    walk(introShot, figure(ctx, "IntroKillerFigure", kKillerFigureLook, 2.1f), {{0, {9, 0, -11}}, {14, {-9, 0, -9}}}, 0,
+         introShot.asset->duration() - 0.1);
     introShot.sound->setPlayOnCreate(true);
     engine::Canvas* skipCanvas = canvas(ctx, "SkipCanvas", 9999);
     engine::Object* skipObject = ctx.create("SkipButton", &skipCanvas->object());

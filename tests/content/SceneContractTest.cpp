@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Scenes.h"
 #include "engine/timeline/PlayableDirector.h"
+#include "engine/timeline/TimelineAsset.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/flow/CutsceneBikeEscape.h"
@@ -215,6 +216,39 @@ std::string machineProblems(const std::vector<MachineUse>& uses) {
     return out;
 }
 
+/// What a player sees of a timeline: a camera switched on for its whole length and moved by a track from its
+/// start to its end, and at least one other object moved over its whole length and shown while it moves.
+std::string timelineMotionProblems(const engine::TimelineAsset& asset) {
+    const double d = asset.duration();
+    const std::string name = asset.name();
+    std::string out;
+    auto spans = [&](const std::vector<engine::PoseKey>& keys) {
+        return !keys.empty() && keys.front().time <= 0 && keys.back().time >= d &&
+               (keys.back().position - keys.front().position).length() > 0.5f;
+    };
+    const engine::Object* cameraObject = nullptr;
+    for (const engine::TimelineCameraTrack& t : asset.cameraTracks())
+        if (t.camera && t.start <= 0 && t.end >= d) cameraObject = &t.camera->object();
+    if (!cameraObject) out += name + ": no camera is on for the whole timeline\n";
+    bool cameraMoves = false, somethingElseMoves = false;
+    for (const engine::TimelineTransformTrack& t : asset.transformTracks()) {
+        const engine::Object* target = t.target.get();
+        if (!target || !spans(t.keys)) continue;
+        if (target == cameraObject) {
+            cameraMoves = true;
+            continue;
+        }
+        bool shown = target->activeInHierarchy();
+        for (const engine::TimelineActivationTrack& a : asset.activationTracks())
+            shown |= a.target.get() == target && a.start <= 0 && a.end >= d - 0.5;
+        if (shown) somethingElseMoves = true;
+        else out += name + ": " + target->name() + " moves unseen\n";
+    }
+    if (cameraObject && !cameraMoves) out += name + ": its camera stands still\n";
+    if (!somethingElseMoves) out += name + ": nothing but the camera moves\n";
+    return out;
+}
+
 /// The level's timelines by asset name: each on a director that stops at its end, with a length.
 const char* const kLevelTimelines[] = {
     "Cutscene_Intro", "Cutscene_Door_Escape", "Cutscene_Bike_EscapeTimeline", "Cutscene_Death_EndingTimeline1",
@@ -231,6 +265,7 @@ std::string timelineProblems(engine::Context& ctx) {
         }
         if (director->wrap() != engine::DirectorWrap::None) out += std::string(name) + " does not stop at its end\n";
         if (!(director->duration() > 0)) out += std::string(name) + " has no length\n";
+        else out += timelineMotionProblems(*director->asset());
     }
     return out;
 }
@@ -300,6 +335,26 @@ TEST(SceneContract, TheMachineCheckNamesAMissingStateAndAStateWithoutLength) {
     EXPECT_EQ(machineProblems({{"the probe", machine, {"Idle", "Open", "open"}}, {"the lost", nullptr, {"Open"}}}),
               "the probe: state \"Open\" has no length\nthe probe: no state \"open\"\nthe lost has no machine\n")
         << "names compare exactly";
+}
+
+TEST(SceneContract, TheMotionCheckNamesACutsceneWhoseCameraStandsStillOrThatMovesNothingElse) {
+    testing_support::Fixture f;
+    engine::Object* cameraObject = f.ctx().create("ShotCamera");
+    auto* camera = cameraObject->add<engine::Camera>();
+    engine::Object* prop = f.ctx().create("Prop");
+    const std::vector<engine::PoseKey> still{{0, {}, {}}, {4, {}, {}}}, moving{{0, {}, {}}, {4, {3, 0, 0}, {}}};
+    engine::TimelineAsset bare("Bare", 4);
+    bare.addCameraTrack(camera->ref(), 0, 4).addTransformTrack(cameraObject->ref(), still);
+    EXPECT_EQ(timelineMotionProblems(bare), "Bare: its camera stands still\nBare: nothing but the camera moves\n");
+    engine::TimelineAsset short_("Short", 4);
+    short_.addCameraTrack(camera->ref(), 0, 3).addTransformTrack(prop->ref(), {{0, {}, {}}, {2, {3, 0, 0}, {}}});
+    EXPECT_EQ(timelineMotionProblems(short_), "Short: no camera is on for the whole timeline\nShort: nothing but the camera moves\n");
+    prop->setActive(false);
+    engine::TimelineAsset hidden("Hidden", 4);
+    hidden.addCameraTrack(camera->ref(), 0, 4).addTransformTrack(cameraObject->ref(), moving).addTransformTrack(prop->ref(), moving);
+    EXPECT_EQ(timelineMotionProblems(hidden), "Hidden: Prop moves unseen\nHidden: nothing but the camera moves\n");
+    hidden.addActivationTrack(prop->ref(), 0, 4);
+    EXPECT_EQ(timelineMotionProblems(hidden), "");
 }
 
 TEST(SceneContract, EachFrontEndSceneHoldsWhatItsReadersLookUp) {
