@@ -1,5 +1,6 @@
-// The level's wiring: every reference the level sets on its components is set once the level is built, before
-// any frame, whatever order the areas after the house and the grounds are built in. A missing reference fails
+// The scenes' wiring: every reference the level sets on its components is set once the level is built, before
+// any frame, whatever order the areas after the house and the grounds are built in; and every reference the
+// logo, the main menu and the loading screen set on theirs is set once each is built. A missing reference fails
 // by component, object and field.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Scenes.h"
 #include "content/gameplay/Gameplay.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -17,12 +19,15 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/Scenes.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
+#include "engine/video/VideoPlayer.h"
 #include "game/flow/CutsceneBikeEscape.h"
 #include "game/flow/CutsceneDeathEnding.h"
 #include "game/flow/CutsceneManager.h"
@@ -31,6 +36,13 @@
 #include "game/flow/GameOverScreen.h"
 #include "game/flow/HintManager.h"
 #include "game/flow/ItemIndicator.h"
+#include "game/flow/LoadingManager.h"
+#include "game/frontend/ButtonClickSound.h"
+#include "game/frontend/FadeInMenu.h"
+#include "game/frontend/LogoToMenu.h"
+#include "game/frontend/OptionsMenuController.h"
+#include "game/frontend/PlayButton.h"
+#include "game/frontend/PressAnyKeyPrompt.h"
 #include "game/killer/ChaseAI.h"
 #include "game/killer/GhilotinaTrigger.h"
 #include "game/killer/HideSpot.h"
@@ -93,7 +105,7 @@ Reference ref(const char* component, const char* field, Get get) {
     return {std::string(component) + "." + field, [component, get](engine::Context& ctx) {
                 std::vector<std::string> out;
                 const std::vector<C*> all = ctx.findAll<C>(true);
-                if (all.empty()) out.push_back(std::string("no ") + component + " in the level");
+                if (all.empty()) out.push_back(std::string("no ") + component + " in the scene");
                 for (C* c : all)
                     if (!isSet(get(*c))) out.push_back("not set on " + c->object().name());
                 return out;
@@ -176,6 +188,27 @@ const std::vector<Reference>& levelReferences() {
     return table;
 }
 
+/// Every reference the front end's scenes set, by scene.
+const std::vector<std::pair<const char*, std::vector<Reference>>>& frontEndReferences() {
+    static const std::vector<std::pair<const char*, std::vector<Reference>>> table{
+        {content::kLogoScene, {REF(LogoToMenu, video)}},
+        {content::kMainMenuScene,
+         {REF(FadeInMenu, fadeImage), REF(PressAnyKeyPrompt, promptImage), REF(PressAnyKeyPrompt, menuButtons),
+          REF(ButtonClickSound, clickSound), REF(PlayButton, playButton), REF(PlayButton, difficultyWindow),
+          REF(PlayButton, closeDifficultyButton), REF(PlayButton, backgroundOverlay), REF(PlayButton, easyButton),
+          REF(PlayButton, normalButton), REF(PlayButton, hardButton), REF(PlayButton, expertButton), REF(PlayButton, startButton),
+          REF(PlayButton, easyInfoImage), REF(PlayButton, normalInfoImage), REF(PlayButton, hardInfoImage),
+          REF(PlayButton, expertInfoImage), REF(PlayButton, mainMenuButtons), REF(OptionsMenuController, optionsWindow),
+          REF(OptionsMenuController, optionsButton), REF(OptionsMenuController, closeButton), REF(OptionsMenuController, controlsButton),
+          REF(OptionsMenuController, graphicsButton), REF(OptionsMenuController, audioButton),
+          REF(OptionsMenuController, backgroundOverlay), REF(OptionsMenuController, mainMenuButtons)}},
+        {content::kLoadingScene,
+         {REF(LoadingManager, progressBar), REF(LoadingManager, progressText), REF(LoadingManager, fadePanel),
+          REF(LoadingManager, ambientSound)}},
+    };
+    return table;
+}
+
 #undef REF
 
 /// The level built in this order of areas; nothing has run a frame yet.
@@ -199,4 +232,15 @@ TEST(LevelReferences, EveryReferenceIsSetWhateverOrderTheAreasOnTheHouseAndGroun
     ASSERT_NE(grounds, areas.end());
     std::reverse(grounds + 1, areas.end());
     expectEveryReferenceSet(areas);
+}
+
+TEST(SceneReferences, EveryReferenceOfTheLogoTheMenuAndTheLoadingScreenIsSetWhenItIsBuilt) {
+    for (const auto& [scene, references] : frontEndReferences()) {
+        testing_support::Fixture f;
+        content::registerScenes(f.ctx().system<engine::Scenes>());
+        f.ctx().system<engine::Scenes>().load(scene);
+        f.step(1.0 / 60);  // the load happens at the end of this frame
+        for (const Reference& r : references)
+            for (const std::string& object : r.missing(f.ctx())) ADD_FAILURE() << scene << ": " << r.name << ": " << object;
+    }
 }
