@@ -130,8 +130,9 @@ struct PenetrationProbe : btCollisionWorld::ContactResultCallback {
     }
 };
 
-// StepDown: the drop after walking off an edge, where only a contact no steeper than the limit is ground
-// (the capsule rolling off an edge rests on it at an ever steeper angle).
+// StepDown: the drop after walking off an edge. Both downward passes judge an edge they meet by the face under
+// the contact, so a capsule rolling over a stair's nosing stands on the tread it is leaving until the next one
+// takes it.
 enum class Pass { Up, Side, Down, StepDown };
 bool downward(Pass p) { return p == Pass::Down || p == Pass::StepDown; }
 // A floor exactly one skin below would otherwise be missed by rounding at the end of the sweep.
@@ -264,7 +265,10 @@ private:
 
     /// Flags and grounded for a hit; true when its surface can be stood on.
     bool classify(Attempt& at, const SweepHit& h, Pass pass) {
-        const Vec3 ground = pass == Pass::Down ? standingNormal(h, at.pos) : h.normal;
+        Vec3 ground = downward(pass) ? standingNormal(h, at.pos) : h.normal;
+        // Past a ledge higher than a step the edge left behind is no ground to roll down on: with no floor
+        // within the step under the capsule, the step-down takes the contact as it is and the capsule falls.
+        if (pass == Pass::StepDown && ground != h.normal && !floorWithinStep(at.pos)) ground = h.normal;
         const bool walkable = ground.y > 0 && ground.y >= cosLimit_ - 1e-4f;
         if (walkable) at.grounded = true;
         if (pass == Pass::Up)
@@ -339,6 +343,22 @@ private:
             normal = fromBt(ray.m_hitNormalWorld[i]).normalised();
         }
         return normal.y > h.normal.y ? normal : h.normal;
+    }
+
+    /// A walkable solid surface within the step offset straight under the capsule's lowest point.
+    bool floorWithinStep(Vec3 capsuleCenter) {
+        const Vec3 from = capsuleCenter - Vec3(0, halfHeight_ + radius_ - 0.01f, 0);
+        const Vec3 to = from - Vec3(0, cc_.stepOffset() + skin_ + 0.01f, 0);
+        btCollisionWorld::AllHitsRayResultCallback ray(toBt(from), toBt(to));
+        world_.rayTest(toBt(from), toBt(to), ray);
+        for (int i = 0; i < ray.m_hitFractions.size(); ++i) {
+            const Actor* a = actorOf(ray.m_collisionObjects[i]);
+            if (!a || a->kind == Actor::Kind::Trigger || a->allTriggers || a->kind == Actor::Kind::Controller) continue;
+            bool solid = false;
+            for (Collider* c : a->colliders) solid = solid || blocks(c);
+            if (solid && fromBt(ray.m_hitNormalWorld[i]).normalised().y >= cosLimit_ - 1e-4f) return true;
+        }
+        return false;
     }
 
     // ---- hit gathering ----

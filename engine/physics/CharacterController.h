@@ -26,7 +26,9 @@ public:
     /// capsule stays where it is. Moves shorter than
     /// the minimum move distance, a switched-off controller or a non-finite d do nothing and return no flags.
     /// Controller-hit notices (one per collider touched, first touched first) run before it returns.
-    /// A grounded controller walking off a drop no higher than the step offset follows the floor below.
+    /// A grounded controller walking off a drop no higher than the step offset follows the floor below; an
+    /// edge met on the way down is judged by the face under the contact, as the down pass judges it, while a
+    /// floor lies within the step offset under the capsule (so a stair's nosing is stood on, a ledge's is not).
     uint32_t move(Vec3 displacement);
     /// The last move's flags.
     uint32_t collisionFlags() const { return flags_; }

@@ -3,6 +3,7 @@
 // barn doors, the bridge and the tool shed's key door once they are open.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -381,6 +382,54 @@ TEST(LevelPlayer, ThePlayerWalksUpTheStairAndDownAgainByTheStick) {
     EXPECT_EQ(level::roomAt(g.feet()), "Hall");
     EXPECT_EQ(problems(g.f), "");
 }
+TEST(LevelPlayer, TheBodyStaysGroundedOnEveryFrameUpAndDownTheStairAtEverySpeedAndStance) {
+    // The player's own body on the level's stair, moved as his movement moves it (a steady pull while grounded,
+    // the level's fall otherwise), straight along the flight and slanting across it, standing and crouched. The
+    // level without its run and its killer, so that nothing else moves him.
+    std::vector<content::AreaBuilder> areas;
+    for (content::AreaBuilder area : content::kGameplayAreas)
+        if (area != content::buildFlow && area != content::buildKiller) areas.push_back(area);
+    testing_support::Fixture f;
+    f.ctx().loadSceneNow([&](engine::Context& ctx) { content::buildGameplayAreas(ctx, areas); });
+    f.step(kFrame);
+    engine::Object* player = f.ctx().findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    auto* body = player->get<engine::CharacterController>();
+    for (const auto& ref : f.ctx().behavioursIn(player))
+        if (engine::Behaviour* b = ref.get()) b->setEnabled(false);  // the test moves the body itself
+    const float standHeight = body->height();
+    const float midX = (level::kStairX0 + level::kStairX1) / 2;
+    const float foot = level::kStairZ0 - 1.0f, top = level::kStairZ1 + 1.0f;
+    for (float speed : {1.0f, 2.0f, 3.0f, 4.0f})
+        for (float slant : {0.0f, 7.0f})
+            for (bool crouched : {false, true})
+                for (bool up : {true, false}) {
+                    SCOPED_TRACE(::testing::Message() << speed << " m/s " << (up ? "up" : "down") << (slant > 0 ? " slanting" : "")
+                                                      << (crouched ? " crouched" : ""));
+                    const float height = crouched ? standHeight * 0.6f : standHeight;
+                    body->setHeight(height);
+                    body->setCenter({0, height / 2, 0});
+                    const float startZ = up ? foot : top, endZ = up ? top : foot;
+                    const float side = std::tan(slant * 3.14159265f / 180) * (endZ - startZ) / 2;
+                    player->transform().setPosition({midX - side, up ? level::kGroundFloorY : level::kUpperFloorY, startZ});
+                    const engine::Vec3 dir = engine::Vec3{2 * side, 0, endZ - startZ}.normalised();
+                    body->move({0, -0.1f, 0});
+                    ASSERT_TRUE(body->isGrounded());
+                    float fall = -2;
+                    int airborne = 0, frames = 0;
+                    while ((up ? player->transform().position().z < endZ : player->transform().position().z > endZ) && frames < 2000) {
+                        f.step(kFrame);
+                        fall = body->isGrounded() && fall < 0 ? -2.0f : fall - 60.0f * static_cast<float>(kFrame);
+                        body->move(dir * (speed * static_cast<float>(kFrame)) + engine::Vec3{0, fall * static_cast<float>(kFrame), 0});
+                        if (!body->isGrounded()) ++airborne;
+                        ++frames;
+                    }
+                    EXPECT_LT(frames, 2000) << "stuck at " << player->transform().position().z;
+                    EXPECT_NEAR(player->transform().position().y, up ? level::kUpperFloorY : level::kGroundFloorY, 0.1f);
+                    EXPECT_EQ(airborne, 0) << "of " << frames << " frames";
+                }
+}
+
 TEST_F(LevelNavigation, ATileBorderRunsAlongTheTopOfTheStair) {
     // Within one tile the mesh joins areas that lie above one another only at the tile's borders, so the
     // upper floor stays one piece only while the stair's top edge is a border.

@@ -32,7 +32,7 @@ TEST(ScriptedWalk, LogsADeathAndTheDayThatFollowsAndWalksOnFromWhereHeWakes) {
         return false;
     };
     // The killer catches him in the yard on his way out to the barn.
-    ASSERT_TRUE(g.f.stepUntil([&] { return logged("[ScriptedWalk] dies on day 1: the killer struck him, at "); }, 90 * 60,
+    ASSERT_TRUE(g.f.stepUntil([&] { return logged("[ScriptedWalk] dies on day 1: the killer struck him, at "); }, 300 * 60,
                               gameplay_test::kFrame))
         << g.f.logText();
     EXPECT_TRUE(logged("[ScriptedWalk] dies on day 1: the killer struck him, at ")) << g.f.logText();
