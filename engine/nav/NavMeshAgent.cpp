@@ -11,6 +11,8 @@ namespace engine {
 
 namespace {
 constexpr float kArriveEpsilon = 1e-4f;
+/// How far into its polygon a pinned agent aims its move.
+constexpr float kPinnedNudge = 0.01f;
 constexpr float kAdoptEpsilon = 1e-4f;
 constexpr int kMaxVisited = 256;
 
@@ -386,6 +388,32 @@ bool NavMeshAgent::moveOnSurface(Vec3 to) {
     return true;
 }
 
+bool NavMeshAgent::moveWhenPinned(Vec3 to) {
+    State& s = *state_;
+    NavWorld* w = nav().world();
+    const Vec3 at = position_;
+    // The agent stands where the corridor's polygons meet and the move runs along an edge, part portal and part
+    // wall (a tile border beside a carve): the surface clamps it where it stands. Aim a centimetre into the
+    // furthest polygon of the corridor that holds the point, and go on from that one.
+    for (size_t i = s.corridor.size(); i-- > 0;) {
+        const Vec3 on = w->closestOnPoly(s.corridor[i], at);
+        if (Vec3(on.x - at.x, 0, on.z - at.z).length() > kArriveEpsilon || std::fabs(on.y - at.y) > w->climb()) continue;
+        const Vec3 inward = w->polyCentre(s.corridor[i]) - to;
+        const Vec3 flat{inward.x, 0, inward.z};
+        if (flat.length() < kPinnedNudge) return false;
+        const dtPolyRef before = s.ref;
+        const std::vector<dtPolyRef> corridor = s.corridor;
+        s.ref = s.corridor[i];
+        s.corridor.erase(s.corridor.begin(), s.corridor.begin() + static_cast<std::ptrdiff_t>(i));
+        if (moveOnSurface(to + flat.normalised() * kPinnedNudge) && Vec3::distance(at, position_) >= kArriveEpsilon) return true;
+        s.ref = before;
+        s.corridor = corridor;
+        position_ = at;
+        return false;
+    }
+    return false;
+}
+
 void NavMeshAgent::followPath(float dt) {
     State& s = *state_;
     computeCorners();
@@ -421,6 +449,7 @@ void NavMeshAgent::followPath(float dt) {
         const Vec3 to = whole ? pts[i] : position_ + (pts[i] - position_) * (budget / seg);
         const Vec3 from = position_;
         if (!moveOnSurface(to)) break;
+        if (Vec3::distance(from, position_) < kArriveEpsilon && seg > kArriveEpsilon && !moveWhenPinned(to)) break;
         const float moved = Vec3::distance(from, position_);
         travelled += moved;
         budget -= moved;

@@ -117,6 +117,12 @@ private:
     /// Binds to the nearest polygon around at; off the mesh (path cleared, warning) when there is none.
     bool snapTo(NavWorld* world, Vec3 at);
     bool moveOnSurface(Vec3 to);
+    /// After a move toward to that did not stir: moves a centimetre into the furthest corridor polygon that
+    /// holds the agent's point, which becomes its own; false (nothing changed) when that does not move it.
+    bool moveWhenPinned(Vec3 to);
+    /// The corridor's furthest polygon that holds the agent's point becomes its own (the polygons before it
+    /// dropped); false when no later one holds it.
+    bool skipToFurthestHolding();
     void coast(float dt);
     void turn(float dt);
 

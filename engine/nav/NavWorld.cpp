@@ -808,6 +808,15 @@ int NavWorld::straightPath(Vec3 start, Vec3 end, const std::vector<dtPolyRef>& c
     return count;
 }
 
+Vec3 NavWorld::polyCentre(dtPolyRef ref) const {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(mesh_->getTileAndPolyByRef(ref, &tile, &poly)) || poly->vertCount == 0) return Vec3::zero();
+    Vec3 sum;
+    for (int i = 0; i < poly->vertCount; ++i) sum = sum + navVec(&tile->verts[poly->verts[i] * 3]);
+    return sum * (1.0f / static_cast<float>(poly->vertCount));
+}
+
 Vec3 NavWorld::closestOnPoly(dtPolyRef ref, Vec3 p) const {
     NavF3 in(p);
     float out[3] = {p.x, p.y, p.z};

@@ -123,10 +123,14 @@ public:
                       bool& partial) const;
     /// Straight path from start along the corridor to end (end clamped onto the last polygon).
     int straightPath(Vec3 start, Vec3 end, const std::vector<dtPolyRef>& corridor, float* out, int maxCorners) const;
+    /// The mean of the polygon's corners (zero for an invalid polygon).
+    Vec3 polyCentre(dtPolyRef ref) const;
     /// The point of the polygon closest to p.
     Vec3 closestOnPoly(dtPolyRef ref, Vec3 p) const;
     /// The mesh height under p on the polygon, or p.y when it has none there.
     float heightAt(dtPolyRef ref, Vec3 p) const;
+    /// The agent's climb height: the most a step between floors may rise.
+    float climb() const { return climb_; }
     /// p lifted or lowered onto the baked geometry under it (within the climb height); p when none is near.
     Vec3 onSurface(Vec3 p) const;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/gameplay/Gameplay.h"
+#include "engine/core/Log.h"
 #include "game/killer/ChaseAI.h"
 #include "game/killer/HideSpot.h"
 #include "game/world/Door.h"
@@ -178,3 +179,28 @@ TEST(KillerChaseE2E, TheKillerLosesThePlayerBehindTheStairAndGoesWhereHeLostHim)
 }
 
 }  // namespace
+
+TEST(KillerPatrolE2E, TheKillerWalksHisWholeRoundWithoutStandingStillAnywhereButAtHisPoints) {
+    KillerAndHiddenPlayer s;
+    ASSERT_NO_FATAL_FAILURE(s.setUp());
+    game::ChaseAI* ai = s.ai;
+    // Past the front door his way out to the front yard runs along the border of two mesh tiles beside the open
+    // leaf's carve: a move there must not pin him for good.
+    std::vector<bool> waited(level::kPatrolRoute.size(), false);
+    Vec3 last = s.killer->transform().position();
+    int stillFrames = 0;
+    ASSERT_TRUE(s.g.f.stepUntil(
+        [&] {
+            const Vec3 at = s.killer->transform().position();
+            const int i = ai->CurrentPatrolIndex();
+            if (ai->IsWaitingAtPatrol() && Vec3::distance(at, level::kPatrolRoute[static_cast<size_t>(i)]) < 1.2f)
+                waited[static_cast<size_t>(i)] = true;
+            stillFrames = Vec3::distance(at, last) < 1e-3f && !ai->IsWaitingAtPatrol() ? stillFrames + 1 : 0;
+            last = at;
+            EXPECT_LT(stillFrames, 10 * 60) << "he stands still at " << engine::format("{0}", at);
+            return std::all_of(waited.begin(), waited.end(), [](bool w) { return w; }) || stillFrames >= 10 * 60;
+        },
+        300 * 60))
+        << "he waited at every point of his route";
+    EXPECT_LT(stillFrames, 10 * 60);
+}
