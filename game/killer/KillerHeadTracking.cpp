@@ -25,6 +25,11 @@ void KillerHeadTracking::onLateUpdate() {
     engine::Object* head = headBone.get();
     const ChaseAI* ai = chaseAI.get();
     if (!head || !playerTarget || !ai) return;
+    if (ai->IsKillerDown()) {
+        // The fallen body's bones are the physics' to move; the head starts again from wherever it lies.
+        hasWritten = false;
+        return;
+    }
     const engine::Quat current = head->transform().localRotation();
     // A rotation other than the one written last frame was put there by the animation this frame.
     if (!hasWritten || !(current == lastWritten)) poseBase = current;

@@ -130,5 +130,32 @@ TEST(KillerHeadTrackingTest, EasesBackToItsRestPoseWhenTheChaseEnds) {
     EXPECT_LT(Quat::angle(run.head->transform().localRotation(), Quat::identity()), 0.5f);
 }
 
+TEST(KillerHeadTrackingTest, LeavesTheHeadToTheFallWhileTheKillerIsDownAndTurnsItAgainOnceHeIsUp) {
+    HeadRun run;
+    run.build(kKillerAt + Vec3{0.5f, 0, -3});
+    for (int frame = 0; frame < 30; ++frame) {
+        run.hold();
+        run.arena.step();
+    }
+    ASSERT_TRUE(run.arena.ai->IsChasing());
+    // Taken down in the chase: the fall tips the head, and nothing turns it back toward the player.
+    run.arena.ai->SetKillerDown(true, false);
+    const Quat fallen = Quat::euler(70, 10, 40);
+    for (int frame = 0; frame < 30; ++frame) {
+        run.head->transform().setLocalRotation(fallen);
+        run.arena.step();
+        EXPECT_LT(Quat::angle(run.head->transform().localRotation(), fallen), 0.01f) << "frame " << frame;
+    }
+    // Up again, the figure stood up in its rest pose: the chase turns the head once more.
+    run.arena.ai->SetKillerDown(false, false);
+    run.head->transform().setLocalRotation(Quat::identity());
+    for (int frame = 0; frame < 60; ++frame) {
+        run.hold();
+        run.arena.step();
+    }
+    ASSERT_TRUE(run.arena.ai->IsChasing());
+    EXPECT_NEAR(std::fabs(run.turn().y), 80, 1);
+}
+
 }  // namespace
 }  // namespace killer_test
