@@ -8,7 +8,7 @@
 #include "content/gameplay/Gameplay.h"
 #include "content/gameplay/Greybox.h"
 #include "content/gameplay/LevelLayout.h"
-#include "content/gameplay/PlayerControls.h"
+#include "content/gameplay/Parts.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
@@ -16,7 +16,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/render/Renderer.h"
 #include "game/world/BarnDoors.h"
 #include "game/world/BridgeSystem.h"
 #include "game/world/InteractableItem.h"
@@ -31,44 +30,9 @@ namespace content {
 using engine::Quat;
 using engine::Vec3;
 using namespace level;
+using namespace parts;
 
 namespace {
-
-/// The gap a carve keeps round a moving leaf: the player's radius and his controller's skin.
-constexpr float kBodyClearance = controls::kRadius + 0.08f;
-
-engine::AudioSource* sound(engine::Object& o, const char* clip, float seconds) {
-    auto* source = o.add<engine::AudioSource>();
-    source->setPlayOnCreate(false);
-    source->setClip(engine::AudioClip::make(clip, seconds));
-    return source;
-}
-
-/// An object at a world pose under parent, on layer and tagged, with a box collider (centre offset in its own
-/// space) drawn in the look.
-engine::Object* part(engine::Context& ctx, const std::string& name, engine::Object* parent, Vec3 at, Quat rotation, Vec3 boxCentre,
-                     Vec3 boxSize, const greybox::Look& look, int layer, std::string_view tag = "Untagged") {
-    engine::Object* o = ctx.create(name, parent);
-    o->transform().setPositionAndRotation(at, rotation);
-    o->setLayer(layer);
-    o->setTag(std::string(tag));
-    o->add<engine::BoxCollider>(boxCentre, boxSize);
-    o->add<engine::Renderer>(engine::RendererKind::Mesh, engine::Material{look.material, look.colour});
-    return o;
-}
-
-/// A state that holds or moves the named children between local poses over seconds.
-engine::AnimState poseState(const char* name, float seconds, std::vector<engine::TransformTrack> tracks) {
-    engine::AnimState s;
-    s.name = name;
-    s.clip = name;
-    s.length = seconds;
-    s.tracks = std::move(tracks);
-    return s;
-}
-engine::TransformTrack move(std::string path, Vec3 fromAt, Quat fromTurn, Vec3 toAt, Quat toTurn, float seconds) {
-    return {std::move(path), {{0, fromAt, fromTurn}, {seconds, toAt, toTurn}}};
-}
 
 // ---- the barn doors ----
 

@@ -51,6 +51,8 @@ void buildItems(GameplayBuild& level);
 /// The keyed containers and gates: barn doors, drawbridge, tool shed, locker, chest and crate; the items that
 /// every layout shuts in them are fitted once every area is built.
 void buildContainers(GameplayBuild& level);
+/// The strongbox hanging from the barn's roof by its rope, with the cog inside (content/gameplay/Strongbox.cpp).
+void buildStrongbox(GameplayBuild& level);
 /// The house's creaking floor boards and the impact noises of the carryable items (fitted to the items once
 /// every area is built).
 void buildNoises(GameplayBuild& level);
@@ -107,8 +109,8 @@ void buildLadders(GameplayBuild& level);
 /// ladder to the top ("ClimbUp", "TClimbUp") or back ("ClimbDown", "TClimbDown") by its root track.
 void addClimbStates(engine::AnimatorController& machine);
 
-inline constexpr std::array<AreaBuilder, 22> kGameplayAreas{
-    buildGravity, buildPlayer,  buildHouse,   buildGrounds, buildFurniture, buildAmbientProps, buildItems,  buildContainers, buildHandRig,
+inline constexpr std::array<AreaBuilder, 23> kGameplayAreas{
+    buildGravity, buildPlayer,  buildHouse,   buildGrounds, buildFurniture, buildAmbientProps, buildItems,  buildContainers, buildStrongbox, buildHandRig,
     buildNoises,  buildPuzzles, buildKiller,  buildZones,   buildPushers,   buildThreats,      buildScares, buildArmoury,    buildHints,
     buildFlow,
     buildLadders, buildPauseWindow, buildKillerSkin};

@@ -302,6 +302,17 @@ inline constexpr engine::Vec3 kShedDoorway{-13, 0, kShedZ0};
 inline constexpr engine::Vec3 kShovelBox{-12.2f, 0, 21.3f};
 /// The kitchen's key locker against the north wall, east of the back door; the macheta stands inside it.
 inline constexpr engine::Vec3 kLocker{-3, kGroundFloorY, 5.5f};
+/// The hanging strongbox in the barn's north-west, its back to the north wall and its lock to the south: where
+/// it lands (the middle of its footprint on the barn floor), its size, and the height of its bottom while it
+/// hangs from the roof, below a crouching player's head, so that no one stands under it when it falls. It
+/// keeps clear of the doorway, the hay loft and its ladder and the barn's two layout places.
+inline constexpr const char* kStrongboxName = "Strongbox";
+inline constexpr engine::Vec3 kStrongbox{17.5f, 0.05f, 21.0f};
+inline constexpr engine::Vec3 kStrongboxSize{0.8f, 0.6f, 0.6f};
+inline constexpr float kStrongboxWall = 0.04f;
+inline constexpr float kStrongboxHangBottom = 0.7f;
+/// Where a player stands to use its lock and take what is inside, from where it lands.
+inline constexpr engine::Vec3 kStrongboxFront{0, 0, -(kStrongboxSize.z / 2 + 2.0f)};
 /// Where items that fell into the ravine return.
 inline constexpr engine::Vec3 kRavineReturn{25, 0.5f, 10};
 
@@ -340,7 +351,7 @@ struct ItemSpot {
     std::string_view room;
     engine::Vec3 floor;  ///< on the floor: the item rests here
     /// The container the place lies in ("" for none): the treasure chest or the wooden crate, whose lid keeps
-    /// the item out of reach until it is opened.
+    /// the item out of reach until it is opened; for a fixed place, the locker or the strongbox.
     std::string_view inside = {};
     /// Where a player stands to reach an item in a container, from the place.
     engine::Vec3 front = {};
@@ -374,9 +385,13 @@ inline constexpr std::array<ItemSpot, 24> kItemSpots{{
 }};
 
 /// Items that every layout puts in the same place, inside the container that keeps them: the macheta in the
-/// kitchen's locker, whose opening shows it.
-inline constexpr std::array<std::pair<std::string_view, ItemSpot>, 1> kFixedItemPlaces{{
+/// kitchen's locker, whose opening shows it; the cog on the floor of the hanging strongbox, which carries it
+/// and lets it fall with it when its rope is cut.
+inline constexpr std::array<std::pair<std::string_view, ItemSpot>, 2> kFixedItemPlaces{{
     {"Macheta", {"Kitchen", kLocker, "KeyLocker", {0, 0, -1.2f}}},
+    {"Cog",
+     {"Barn", {kStrongbox.x, kStrongboxHangBottom + kStrongboxWall, kStrongbox.z}, kStrongboxName,
+      kStrongboxFront - engine::Vec3{0, kStrongboxHangBottom + kStrongboxWall - kStrongbox.y, 0}}},
 }};
 
 inline constexpr int kSlotCount = 4;

@@ -4,7 +4,7 @@
 #include "content/gameplay/Gameplay.h"
 #include "content/gameplay/Greybox.h"
 #include "content/gameplay/LevelLayout.h"
-#include "content/gameplay/PlayerControls.h"
+#include "content/gameplay/Parts.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
@@ -29,8 +29,7 @@ constexpr float kLeafHeight = 2.15f;
 constexpr float kLeafThickness = 0.05f;
 constexpr float kSwingSeconds = 1.0f;
 constexpr float kOpenAngle = 90;
-/// The player's capsule radius and the gap its controller keeps to every surface (the default skin width).
-constexpr float kBodyClearance = controls::kRadius + 0.08f;
+using parts::kBodyClearance;
 
 /// Keys of the leaf swinging about its hinge edge (local x = -width / 2) from one angle to another: the
 /// leaf's own origin sits in the middle of the doorway, so each key turns it and moves it round the hinge.

@@ -6,9 +6,11 @@
 
 #include "content/gameplay/Armoury.h"
 #include "content/gameplay/Gameplay.h"
+#include "content/gameplay/Strongbox.h"
 #include "engine/core/Context.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
 #include "game/flow/DifficultyManager.h"
@@ -31,8 +33,9 @@ namespace controls = content::controls;
 namespace level = content::level;
 
 constexpr float kFloor = level::kGroundFloorY;
-/// The slot whose layout puts the cog in the hall; slot 0 puts the axe there.
+/// The slot whose layout leaves the hall's place by the gun box free for the cog; slot 0 puts the axe there.
 constexpr int kCogInTheHall = 1;
+constexpr Vec3 kHallPlace{-1.2f, kFloor, 1};
 constexpr int kAxeInTheHall = 0;
 
 struct Armoury {
@@ -62,8 +65,23 @@ struct Armoury {
         ASSERT_EQ(g.hub().GetHeldObject(), item);
     }
 
+    /// The cog lies in the barn's hanging strongbox. These checks start once the player has brought it into the
+    /// hall: the set-up switches the strongbox's carry zone off, which lets the cog go, and lays the cog on the
+    /// hall's floor, where he takes it.
+    void layTheCogInTheHall() {
+        engine::Object* zone = find(content::strongbox::kCarryZoneName);
+        engine::Object* cog = find("Cog");
+        ASSERT_TRUE(zone && cog);
+        zone->setActive(false);
+        cog->transform().setPosition(kHallPlace + Vec3{0, 0.05f, 0});
+        cog->get<engine::RigidBody>()->setVelocity(Vec3::zero());
+        g.f.steps(30, kFrame);
+        ASSERT_LT(Vec3::distance(cog->transform().position(), kHallPlace), 0.1f) << "it lies on the hall's floor";
+    }
+
     /// The cog from the hall's floor into the gun box, and the revolver out of it.
     void takeTheRevolver() {
+        ASSERT_NO_FATAL_FAILURE(layTheCogInTheHall());
         ASSERT_NO_FATAL_FAILURE(take("Cog", {-0.5f, kFloor, 0.2f}));
         engine::Object* lid = find(armoury::kGunBoxLidName);
         ASSERT_TRUE(g.walkTo({-0.75f, kFloor, -1.2f}));

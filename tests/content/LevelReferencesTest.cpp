@@ -74,9 +74,12 @@
 #include "game/world/EscapeDoor.h"
 #include "game/world/FuelCan.h"
 #include "game/world/KeyDoor.h"
+#include "game/world/LockOpen.h"
 #include "game/world/Locker.h"
 #include "game/world/RainAreaManualSetup.h"
 #include "game/world/RespawnPickable.h"
+#include "game/world/RopeCut.h"
+#include "game/world/SafeCarryZone.h"
 #include "game/world/ShovelBox.h"
 #include "game/world/SpawnManager.h"
 #include "tests/support/Fixture.h"
@@ -148,6 +151,9 @@ const std::vector<Reference>& levelReferences() {
         REF(BarnDoors, animator), REF(BarnDoors, loopAudioSource), REF(BarnDoors, openAudioSource), REF(BridgeSystem, animator),
         REF(BridgeSystem, audioSource), REF(BridgeSystem, bridgeSound), REF(KeyDoor, pivot), REF(Locker, itemInside),
         REF(ShovelBox, lidTransform), REF(ShovelBox, openSound),
+        // the hanging strongbox
+        REF(RopeCut, loopAudioSource), REF(RopeCut, cutAudioSource), REF(RopeCut, lockOpenScript), REF(RopeCut, safeCarryZoneObject),
+        REF(RopeCut, pickableRepellerObject), REF(LockOpen, ropeCutReference), REF(SafeCarryZone, safeTransform),
         // the killer
         REF(ChaseAI, player), REF(ChaseAI, eyes), REF(ChaseAI, agent), REF(ChaseAI, killerAnimator), REF(ChaseAI, chaseMusicSource),
         REF(ChaseAI, chaseMusicClip), REF(ChaseAI, patrolPoints),

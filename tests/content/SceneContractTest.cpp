@@ -56,9 +56,11 @@
 #include "game/world/FuelCan.h"
 #include "game/world/InteractableItem.h"
 #include "game/world/KeyItem.h"
+#include "game/world/LockOpen.h"
 #include "game/world/OutsideDoor.h"
 #include "game/world/PickKey.h"
 #include "game/world/Radio.h"
+#include "game/world/RopeCut.h"
 #include "game/world/Vase.h"
 #include "game/world/Wardrobe.h"
 #include "tests/content/GameplayFixture.h"
@@ -120,6 +122,8 @@ const TagRow kLevelTags[] = {
     {"Block01", "the hub's board row", &carriesWithCollider<game::Block01>},
     {"Ladder", "the hub's ladder row", &carriesWithCollider<game::Ladder>},
     {"BreakableDoor", "the hub's breakable-door row", &carriesWithCollider<game::BreakableDoor>},
+    {"CuttableRope", "the hub's rope row", &carriesWithCollider<game::RopeCut>},
+    {"LockOpen", "the hub's strongbox-lock row", &carriesWithCollider<game::LockOpen>},
     {"GunBox", "the hub's gun-box row", &carriesWithCollider<game::GunBoxInteraction>},
     {"FanSwitch", "the hub's fan-switch row", &carriesWithCollider<game::CeilingFanController>},
     {"Handleblock", "the hub's handle row", &carriesWithCollider<game::Block03>},
@@ -195,6 +199,7 @@ std::vector<MachineUse> levelMachineUses(engine::Context& ctx) {
         uses.push_back({"the killer's strike", a->killerAnimator.get(), {game::KillerAttackSystem::kStrikeState, game::KillerAttackSystem::kIdleState}});
     for (const auto* h : ctx.findAll<game::KillerHealth>(true))
         uses.push_back({"the killer's takedown", h->object().getInChildren<engine::Animator>(), {h->deathAnimationName}});
+    for (const auto* r : ctx.findAll<game::RopeCut>(true)) uses.push_back({"the strongbox's rope", own(*r), {game::RopeCut::kCutState}});
     for (const auto* d : ctx.findAll<game::DaySystem>(true))
         uses.push_back({"the days' spawn", d->playerAnimator.get(), {d->spawnAnimationName}});
     return uses;
