@@ -2,10 +2,12 @@
 // works through the rope, then drops the box to the floor, where it lies when the cut has run. Inside, the carry zone keeps what lies in the box (the cog)
 // riding with it; round it, the repeller kicks loose items away. The lock is the box's front door, hinged at
 // its west edge, and swings out once forced.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "content/gameplay/Gameplay.h"

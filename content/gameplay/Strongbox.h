@@ -16,7 +16,7 @@ inline constexpr const char* kRepellerName = "StrongboxRepeller";
 // ---- the cut ----
 /// Seconds of the rope's "Cut": the lock is usable and what the box carried falls free once it has run.
 inline constexpr float kCutSeconds = 2.0f;
-/// The drop from hanging to the floor (metres), at the start of the cut.
+/// Metres from where the box hangs to the floor, which it drops at the end of the cut.
 inline constexpr float kDrop = level::kStrongboxHangBottom - level::kStrongbox.y;
 
 }  // namespace content::strongbox
