@@ -205,6 +205,9 @@ public:
     bool IsInvestigatingSound() const { return isInvestigatingSound; }
     bool IsHandlingDoor() const { return isHandlingDoor; }
     bool IsTimelinePaused() const { return isPausedByTimeline; }
+    /// The timeline pause in force, 0 for none. Every pause that begins gets a new number, and a reset ends
+    /// it, so a caller that paused the AI knows the pause in force is still its own while this number stays.
+    uint64_t TimelinePauseId() const { return isPausedByTimeline ? timelinePauseId : 0; }
 
     // ---- the killer down ----
     /// The takedown's state: down (incapacitated, or hidden and waiting to respawn) from the takedown until
@@ -237,6 +240,10 @@ public:
     /// Puts the snapshot back (the door flag keeps its live value) and releases the agent. Ignored unless
     /// paused, and while the killer object is inactive.
     void ResumeAIFromTimeline();
+    /// After a reset that ended a pause whose owner still holds it (the respawn after a takedown): the pause
+    /// again, over the reset state, as the same pause for its owner (pause: TimelinePauseId() before the
+    /// reset). Nothing for 0, while paused, or while the killer object is inactive.
+    void RestoreTimelinePause(uint64_t pause);
     /// A strike begins: every activity stops, the agent and the chase music stop; the AI holds still.
     void NotifyAttackStarted();
     /// A strike ended or was cancelled: the agent is released and patrol starts (patrolWhenIdle).
@@ -395,6 +402,9 @@ private:
 
     // ---- private state ----
     bool isPausedByTimeline = false;
+    /// The number of the pause in force, and the last number given out.
+    uint64_t timelinePauseId = 0;
+    uint64_t timelinePausesBegun = 0;
     AIStateSnapshot savedState;
     bool chasing = false;
     bool isInvestigatingSound = false;

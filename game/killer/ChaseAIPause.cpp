@@ -47,6 +47,7 @@ void ChaseAI::PauseAIForTimeline() {
     savedState.destination = savedState.hadPath ? navAgent->destination() : KillerPosition();
 
     isPausedByTimeline = true;
+    timelinePauseId = ++timelinePausesBegun;
     if (navAgent && navAgent->isOnNavMesh()) {
         navAgent->setStopped(true);
         navAgent->resetPath();
@@ -57,6 +58,12 @@ void ChaseAI::PauseAIForTimeline() {
         animator->setSpeed(idleAnimationSpeed);
     }
     StopChaseMusic();
+}
+
+void ChaseAI::RestoreTimelinePause(uint64_t pause) {
+    if (pause == 0 || isPausedByTimeline) return;
+    PauseAIForTimeline();
+    if (isPausedByTimeline) timelinePauseId = pause;
 }
 
 void ChaseAI::ResumeAIFromTimeline() {

@@ -369,7 +369,7 @@ void KillerAttackSystem::EndSequence(bool restore) {
     ResetKillerAnimator();
     // A killer who is down stays still.
     if (engine::NavMeshAgent* nav = agent.get(); nav && !IsKillerDown()) nav->setStopped(false);
-    ResetAI();
+    ResetAI(false);
     if (PlayerCameraAttack* camera = cameraAttackScript.get()) camera->ResetCamera();
     if (restore) RestoreFreeze();
 }
@@ -389,17 +389,24 @@ void KillerAttackSystem::ResetKillerAnimator() {
     animator->play(kIdleState, 0, 0);
 }
 
-void KillerAttackSystem::ResetAI() {
+void KillerAttackSystem::ResetAI(bool newDayFollows) {
     ChaseAI* ai = chaseAI.get();
     if (!ai) return;
-    // The reset ends a timeline pause that another owner (a day's title, the grave dig) still holds.
-    const bool paused = ai->IsTimelinePaused();
+    // The reset ends a timeline pause that another owner (a day's title, the grave dig) still holds, so it is
+    // held again. When a new day follows, its title takes the killer over and ends the hold, and the old owner
+    // (a dig still running) must not end it early: a new pause. Otherwise it stays its owner's to end.
+    const uint64_t pause = ai->TimelinePauseId();
     ai->NotifyAttackEnded();
     ai->chasingHidingSpot = false;
     ai->ResetForNewDay();
     // A killer who is down stays down: no patrol until his own respawn.
     if (IsKillerDown()) ai->StopAllActivities();
-    if (paused) ai->PauseAIForTimeline();
+    if (pause == 0) return;
+    if (newDayFollows) {
+        ai->PauseAIForTimeline();
+    } else {
+        ai->RestoreTimelinePause(pause);
+    }
 }
 
 // ---- the death outcome ----
@@ -462,7 +469,8 @@ void KillerAttackSystem::RespawnPlayerAndKiller() {
         nav->resetPath();
         nav->setVelocity(engine::Vec3::zero());
     }
-    ResetAI();
+    // OnAttackComplete runs the next day after this when there is a day system.
+    ResetAI(daySystem.alive());
 
     if (CameraLookMobile* look = cameraLookMobile.get()) look->lockCameraInput = false;
     if (engine::Object* canvas = uiCanvas.get()) canvas->setActive(true);

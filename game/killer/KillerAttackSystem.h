@@ -172,7 +172,8 @@ private:
     void HideUiCanvas();
     void DropHeldItem();
     void ResetKillerAnimator();
-    void ResetAI();
+    /// newDayFollows: the next day's title takes over a timeline pause held across the reset.
+    void ResetAI(bool newDayFollows);
 
     // ---- run-time state ----
     bool isAttacking = false;

@@ -290,9 +290,10 @@ void KillerHealth::Respawn() {
         nav->setStopped(false);
     }
 
-    // The reset would end a timeline pause that another owner (a day's title, a cutscene) still holds.
+    // The reset would end a timeline pause that another owner (a day's title, the grave dig) still holds:
+    // it is put back as the same pause, which its owner ends.
     ChaseAI* ai = chaseAI.get();
-    const bool paused = ai && ai->IsTimelinePaused();
+    const uint64_t pause = ai ? ai->TimelinePauseId() : 0;
     if (ai) {
         ai->canInvestigateSounds = originalCanInvestigateSounds;
         ai->ResetForNewDay();
@@ -302,7 +303,7 @@ void KillerHealth::Respawn() {
     isWaitingRespawn = false;
     isDead = false;
     ReportDown();
-    if (ai && paused) ai->PauseAIForTimeline();
+    if (ai) ai->RestoreTimelinePause(pause);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/Context.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -31,6 +32,7 @@
 #include "game/world/Drawer02.h"
 #include "game/world/EscapeDoor.h"
 #include "game/world/FuelCan.h"
+#include "game/world/GraveTimelineTrigger.h"
 #include "game/world/InteractableItem.h"
 #include "game/world/KeyDoor.h"
 #include "game/world/LockOpen.h"
@@ -205,6 +207,32 @@ std::span<const InteractionRaycast::TargetRow> InteractionRaycast::TargetRows() 
              return BindOn<Block01>(hub, hit, [](InteractionRaycast& h, Block01& block) {
                  block.TryBreak(h.GetHeldObject(), h.MessageCallback());
              });
+         }},
+        {"Grave",
+         [](InteractionRaycast& hub, const TargetRow&, const TargetHit& hit) {
+             GraveTimelineTrigger* grave = hit.target.get<GraveTimelineTrigger>();
+             if (!grave) return true;
+             if (grave->IsAnimatingOrPlayed()) {
+                 hub.ResetInteraction();
+                 return true;
+             }
+             if (const PlayerMovement* movement = hub.playerMovement.get(); movement && movement->IsCrouching()) {
+                 hub.ShowPersistentMessage(kStandUpAtGrave);
+                 hub.ResetInteraction();
+                 return false;
+             }
+             hub.ClearPersistentMessage();
+             hub.SetupSimpleInteraction([&hub, target = engine::Ref<GraveTimelineTrigger>(grave)] {
+                 GraveTimelineTrigger* g = target.get();
+                 if (!g) return;
+                 engine::Object* item = hub.GetHeldObject();
+                 const bool dug = g->IsAnimatingOrPlayed();
+                 g->TryPlayTimeline(item);
+                 // Only a dig that took the item lets go of it when its timeline stops.
+                 if (!dug && g->IsAnimatingOrPlayed())
+                     if (auto* director = g->object().get<engine::PlayableDirector>()) hub.SubscribeTimelineStopped(*director, item);
+             });
+             return true;
          }},
         {"Ladder", &Remember<Ladder>, nullptr,
          [](InteractionRaycast& hub, const TargetRow& row) {

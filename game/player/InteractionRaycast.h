@@ -57,6 +57,8 @@ public:
     /// The persistent prompts of a ladder looked at while crouched.
     static constexpr const char* kStandUpToClimb = "Stand up to climb";
     static constexpr const char* kStandUpToInteract = "Stand up to interact!";
+    /// The grave's prompt to a crouched player.
+    static constexpr const char* kStandUpAtGrave = "Stand up to interact";
 
     /// Registers "DropObject", the named operation a scene binds to the drop button.
     InteractionRaycast();
@@ -128,9 +130,9 @@ public:
     /// Unparents the held item at its old scale and, with a body, throws it (impulse throwForce along the view
     /// with the upward share, a random spin) with the player's collider ignored for 0.5 s. Nothing when none.
     void DropObject();
-    /// One more subscription to the director's stopped notice: when it stops, the held item is dropped (with
-    /// its throw) and the subscription removes itself. The grave's dig binding subscribes once per press.
-    void SubscribeTimelineStopped(engine::PlayableDirector& director);
+    /// The dig of the grave took item: when the director next stops, the hub drops the item (with its throw)
+    /// if it still holds it, and nothing else. One subscription per director, however often it is asked.
+    void SubscribeTimelineStopped(engine::PlayableDirector& director, engine::Object* item);
 
     // ---- hiding ----
     bool IsPlayerHidden() const { return isPlayerHidden; }
@@ -221,7 +223,7 @@ private:
 
     void EnterHideDirectly(HideSpot* hideSpot, engine::Object* player);
     engine::Task StandThenHide(engine::Ref<HideSpot> hideSpot);
-    void OnTimelineStopped(engine::PlayableDirector& director, uint64_t subscription);
+    void OnTimelineStopped(engine::PlayableDirector& director);
     engine::Task RestorePlayerCollision(engine::Ref<engine::Collider> item, engine::Ref<engine::Collider> player);
     /// Starts the item's collision restore, replacing one still waiting from an earlier drop of the same item.
     void RestartCollisionRestore(engine::Collider* item);
@@ -245,6 +247,13 @@ private:
         engine::SequenceHandle sequence;
     };
     std::vector<DropRestore> dropRestores;
+    /// The directors whose stop lets go of the item each took for a dig.
+    struct TimelineDrop {
+        engine::Ref<engine::PlayableDirector> director;
+        uint64_t subscription = 0;
+        engine::Ref<engine::Object> item;
+    };
+    std::vector<TimelineDrop> timelineDrops;
 };
 
 }  // namespace game

@@ -71,15 +71,27 @@ void InteractionRaycast::DropObject() {
     ShowDropButton(false);
 }
 
-void InteractionRaycast::SubscribeTimelineStopped(engine::PlayableDirector& director) {
-    auto subscription = std::make_shared<uint64_t>(0);
-    *subscription = director.stopped().subscribe(
-        ref(), [this, subscription](engine::PlayableDirector& stopped) { OnTimelineStopped(stopped, *subscription); });
+void InteractionRaycast::SubscribeTimelineStopped(engine::PlayableDirector& director, engine::Object* item) {
+    std::erase_if(timelineDrops, [](const TimelineDrop& d) { return !d.director; });
+    const engine::Ref<engine::PlayableDirector> ref(&director);
+    for (TimelineDrop& d : timelineDrops) {
+        if (d.director != ref) continue;
+        d.item = item ? item->ref() : engine::Ref<engine::Object>();
+        return;
+    }
+    const uint64_t id = director.stopped().subscribe(this->ref(), [this](engine::PlayableDirector& stopped) { OnTimelineStopped(stopped); });
+    timelineDrops.push_back({ref, id, item ? item->ref() : engine::Ref<engine::Object>()});
 }
 
-void InteractionRaycast::OnTimelineStopped(engine::PlayableDirector& director, uint64_t subscription) {
-    DropObject();
-    director.stopped().unsubscribe(subscription);
+void InteractionRaycast::OnTimelineStopped(engine::PlayableDirector& director) {
+    const engine::Ref<engine::PlayableDirector> ref(&director);
+    auto it = std::find_if(timelineDrops.begin(), timelineDrops.end(), [&](const TimelineDrop& d) { return d.director == ref; });
+    if (it == timelineDrops.end()) return;
+    const engine::Ref<engine::Object> item = it->item;
+    director.stopped().unsubscribe(it->subscription);
+    timelineDrops.erase(it);
+    // Only the item handed over for the dig: whatever the player took up since is his to keep.
+    if (item && heldObject == item) DropObject();
 }
 
 void InteractionRaycast::RestartCollisionRestore(engine::Collider* item) {

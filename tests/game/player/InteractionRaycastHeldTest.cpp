@@ -193,28 +193,47 @@ TEST(HeldItem, TheLookRayOnTheHeldItemOffersNothingForPickableAndTheSameItemAgai
     }
 }
 
-TEST(HeldItem, EachDigPressSubscribesOnceAndTheDigsEndDropsWhatIsStillHeld) {
-    testing_support::Fixture f;
-    engine::Object* shovel = nullptr;
-    engine::PlayableDirector* dig = nullptr;
-    HubScene s = buildHub(f, [&](engine::Context& ctx, HubScene&) {
-        shovel = item(ctx, "Shovel", "Pickable", ahead(2), true);
-        dig = ctx.create("Grave")->add<engine::PlayableDirector>(std::make_shared<engine::TimelineAsset>("Grave_Dig", 1.0));
-    });
-    f.step();
-    s.actionButton->fireClick();
-    ASSERT_EQ(s.hub->GetHeldObject(), shovel);
-    s.hub->SubscribeTimelineStopped(*dig);
-    s.hub->SubscribeTimelineStopped(*dig);  // a second press of the dig binding
-    EXPECT_EQ(dig->stopped().count(), 2u);
-    dig->play();
-    f.runFor(0.5);
-    EXPECT_EQ(s.hub->GetHeldObject(), shovel);
-    f.runFor(0.6);
-    EXPECT_EQ(s.hub->GetHeldObject(), nullptr) << "dropped when the dig stopped";
-    EXPECT_EQ(shovel->parent(), nullptr);
-    EXPECT_GT(shovel->get<engine::RigidBody>()->velocity().length(), 1.0f) << "with its throw";
-    EXPECT_EQ(dig->stopped().count(), 0u) << "every subscription removed itself";
+TEST(HeldItem, OneSubscriptionPerDirectorAndTheStopDropsOnlyTheItemHandedOverIfStillHeld) {
+    struct Case {
+        const char* name;
+        bool takeAnother;  ///< the player takes up another item before the stop
+    };
+    for (const Case& c : {Case{"the shovel still held", false}, Case{"another item taken up meanwhile", true}}) {
+        SCOPED_TRACE(c.name);
+        testing_support::Fixture f;
+        engine::Object* shovel = nullptr;
+        engine::Object* lamp = nullptr;
+        engine::PlayableDirector* dig = nullptr;
+        HubScene s = buildHub(f, [&](engine::Context& ctx, HubScene&) {
+            shovel = item(ctx, "Shovel", "Pickable", ahead(2), true);
+            lamp = item(ctx, "Lamp", "Pickable", {20, kEye, 20}, true);
+            dig = ctx.create("Grave")->add<engine::PlayableDirector>(std::make_shared<engine::TimelineAsset>("Grave_Dig", 1.0));
+        });
+        f.step();
+        s.actionButton->fireClick();
+        ASSERT_EQ(s.hub->GetHeldObject(), shovel);
+        s.hub->SubscribeTimelineStopped(*dig, shovel);
+        s.hub->SubscribeTimelineStopped(*dig, shovel);  // asked again: still one
+        EXPECT_EQ(dig->stopped().count(), 1u);
+        dig->play();
+        f.runFor(0.5);
+        EXPECT_EQ(s.hub->GetHeldObject(), shovel);
+        if (c.takeAnother) {
+            lamp->transform().setPosition(ahead(2));
+            f.step();
+            s.actionButton->fireClick();
+            ASSERT_EQ(s.hub->GetHeldObject(), lamp);
+        }
+        f.runFor(0.6);
+        EXPECT_EQ(dig->stopped().count(), 0u) << "the subscription removed itself at the stop";
+        if (c.takeAnother) {
+            EXPECT_EQ(s.hub->GetHeldObject(), lamp) << "what he took up since is his to keep";
+            continue;
+        }
+        EXPECT_EQ(s.hub->GetHeldObject(), nullptr) << "dropped when the dig stopped";
+        EXPECT_EQ(shovel->parent(), nullptr);
+        EXPECT_GT(shovel->get<engine::RigidBody>()->velocity().length(), 1.0f) << "with its throw";
+    }
 }
 
 TEST(HeldItem, DroppingAgainWithinTheWindowGivesTheItemItsWholeHalfSecondAgain) {
