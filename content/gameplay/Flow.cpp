@@ -141,8 +141,8 @@ void walk(Shot& shot, engine::Object* who, std::vector<std::pair<float, Vec3>> p
     shot.asset->addActivationTrack(who->ref(), shownFrom, shownUntil);
 }
 
-/// The player's machine: a resting state, "Player_Spawn", the camera rising from the floor to the eye, and
-/// the ladders' climbs, which carry the whole player.
+/// The player's machine: a resting state, "Player_Spawn", the camera rising from the floor to the eye, the
+/// ladders' climbs, which carry the whole player, and the dig at the grave.
 std::shared_ptr<const engine::AnimatorController> playerMachine() {
     auto c = std::make_shared<engine::AnimatorController>("Player");
     c->addClip("Idle", 1).addClip("Player_Spawn", 2.5f);
@@ -159,6 +159,7 @@ std::shared_ptr<const engine::AnimatorController> playerMachine() {
                              {2.5f, {0, controls::kEyeHeight, 0}, Quat::identity()}}});
     c->addState(idle).addState(spawn);
     addClimbStates(*c);
+    addDigState(*c);
     c->setDefaultState("Idle");
     return c;
 }

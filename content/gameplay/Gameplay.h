@@ -102,6 +102,15 @@ void buildFlow(GameplayBuild& level);
 /// The pause window and its on-screen button; last, as it hides the controls the other areas built.
 void buildPauseWindow(GameplayBuild& level);
 
+/// The grave in the graveyard with its dig timeline, the shovel's marker and the grave's own message label;
+/// what every layout buries in it is hidden until the dig's end, and the player is fitted once every area is
+/// built.
+void buildGrave(GameplayBuild& level);
+inline constexpr const char* kGraveDigTimeline = "Grave_Dig";
+inline constexpr const char* kGraveMessageLabel = "GraveMessageLabel";
+/// The player's dig at the grave, added to the player's machine: the camera stoops over the grave and rises.
+void addDigState(engine::AnimatorController& machine);
+
 /// The barn's ladder up the hay loft and the metal ladder down the ravine, with their cancel button and fade;
 /// they take the player's machine, which the flow gives him, once every area is built.
 void buildLadders(GameplayBuild& level);
@@ -109,11 +118,10 @@ void buildLadders(GameplayBuild& level);
 /// ladder to the top ("ClimbUp", "TClimbUp") or back ("ClimbDown", "TClimbDown") by its root track.
 void addClimbStates(engine::AnimatorController& machine);
 
-inline constexpr std::array<AreaBuilder, 23> kGameplayAreas{
-    buildGravity, buildPlayer,  buildHouse,   buildGrounds, buildFurniture, buildAmbientProps, buildItems,  buildContainers, buildStrongbox, buildHandRig,
-    buildNoises,  buildPuzzles, buildKiller,  buildZones,   buildPushers,   buildThreats,      buildScares, buildArmoury,    buildHints,
-    buildFlow,
-    buildLadders, buildPauseWindow, buildKillerSkin};
+inline constexpr std::array<AreaBuilder, 24> kGameplayAreas{
+    buildGravity, buildPlayer,  buildHouse,   buildGrounds, buildFurniture, buildAmbientProps, buildItems,  buildContainers, buildStrongbox,
+    buildGrave,   buildHandRig, buildNoises,  buildPuzzles, buildKiller,    buildZones,        buildPushers, buildThreats,   buildScares,
+    buildArmoury, buildHints,   buildFlow,    buildLadders, buildPauseWindow, buildKillerSkin};
 
 /// The machine of the shared doors: "Close" (the resting state, swinging shut) and "Open", 1 s each, whose
 /// clips call the door's sound operations at their start.

@@ -1,5 +1,5 @@
 // The grounds: the lawn and the boundary wall with the escape door, the ravine, the barn,
-// the graveyard with the grave, the bike shed with the motorbike, and the moonlight.
+// the graveyard and its old headstones, the bike shed with the motorbike, and the moonlight.
 #include <string>
 
 #include "content/gameplay/Gameplay.h"
@@ -96,9 +96,7 @@ void graveyard(GameplayBuild& level, engine::Object* grounds) {
     greybox::wall(ctx, {"GraveyardFenceNorth", true, r.z1, r.x0, r.x1, 0, kFence, t, look}, {}, 0, 0, grounds);
     greybox::wall(ctx, {"GraveyardFenceWest", false, r.x0, r.z0 + t / 2, r.z1 - t / 2, 0, kFence, t, look}, {}, 0, 0, grounds);
     greybox::wall(ctx, {"GraveyardFenceEast", false, r.x1, r.z0 + t / 2, r.z1 - t / 2, 0, kFence, t, look}, {}, 0, 0, grounds);
-    // The grave: a low mound of earth tagged "Grave" with its headstone; other headstones around it.
-    greybox::box(ctx, "Grave", kGrave + Vec3{0, 0.15f, 0}, {1.2f, 0.3f, 2.2f}, greybox::floorLook(kDirt), kInteractLayer, "Grave", grounds);
-    greybox::solid(ctx, "GraveHeadstone", kGrave + Vec3{0, 0.6f, 1.35f}, {0.8f, 1.2f, 0.2f}, greybox::kRock, grounds);
+    // Old headstones along the north fence; the grave that is dug is built with its dig.
     for (int i = 0; i < 4; ++i)
         greybox::solid(ctx, "Headstone" + std::to_string(i), {r.x0 + 2.5f + 2.5f * static_cast<float>(i), 0.45f, r.z1 - 2.0f},
                        {0.6f, 0.9f, 0.2f}, greybox::kRock, grounds);

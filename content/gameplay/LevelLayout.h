@@ -351,7 +351,8 @@ struct ItemSpot {
     std::string_view room;
     engine::Vec3 floor;  ///< on the floor: the item rests here
     /// The container the place lies in ("" for none): the treasure chest or the wooden crate, whose lid keeps
-    /// the item out of reach until it is opened; for a fixed place, the locker or the strongbox.
+    /// the item out of reach until it is opened; for a fixed place, the locker, the strongbox or the grave, which
+    /// keeps it until dug.
     std::string_view inside = {};
     /// Where a player stands to reach an item in a container, from the place.
     engine::Vec3 front = {};
@@ -386,12 +387,14 @@ inline constexpr std::array<ItemSpot, 24> kItemSpots{{
 
 /// Items that every layout puts in the same place, inside the container that keeps them: the macheta in the
 /// kitchen's locker, whose opening shows it; the cog on the floor of the hanging strongbox, which carries it
-/// and lets it fall with it when its rope is cut.
-inline constexpr std::array<std::pair<std::string_view, ItemSpot>, 2> kFixedItemPlaces{{
+/// and lets it fall with it when its rope is cut; the lockpick in the grave, which the dig brings to light
+/// (taken from the grave's foot, south of it).
+inline constexpr std::array<std::pair<std::string_view, ItemSpot>, 3> kFixedItemPlaces{{
     {"Macheta", {"Kitchen", kLocker, "KeyLocker", {0, 0, -1.2f}}},
     {"Cog",
      {"Barn", {kStrongbox.x, kStrongboxHangBottom + kStrongboxWall, kStrongbox.z}, kStrongboxName,
       kStrongboxFront - engine::Vec3{0, kStrongboxHangBottom + kStrongboxWall - kStrongbox.y, 0}}},
+    {"Lockpick", {"Graveyard", kGrave, "Grave", {0, 0, -1.7f}}},
 }};
 
 inline constexpr int kSlotCount = 4;

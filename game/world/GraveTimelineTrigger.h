@@ -28,6 +28,7 @@ class GraveTimelineTrigger : public engine::Behaviour {
 public:
     static constexpr const char* kTag = "Grave";
     static constexpr const char* kNeedShovelMessage = "You need a Shovel!";
+    static constexpr const char* kDigState = "DigHole";
     /// Seconds (scaled) the refusal stays on the grave's label.
     static constexpr double kMessageSeconds = 3;
     /// Seconds (scaled) the dig animation lasts when the player's machine has no clip of its name.
@@ -46,7 +47,7 @@ public:
     engine::Ref<engine::Object> shovelTimelinePosition;
     engine::Ref<engine::Animator> playerAnimator;
     /// The player's dig state; its clip of the same name gives the dig's length.
-    std::string playerAnimationName = "DigHole";
+    std::string playerAnimationName = kDigState;
     engine::Ref<engine::Object> playerTransform;
     engine::Ref<engine::Object> cameraTransform;
     /// The controls hidden during the dig.

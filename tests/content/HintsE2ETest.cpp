@@ -131,12 +131,12 @@ TEST(HintsE2E, WithoutANetworkTheWatchButtonAnswersNoInternetConnection) {
 }
 
 TEST(HintsE2E, TheBarnsItemsAreKeptOutOfHints) {
-    GameplayFixture g(1);  // the layout that puts the lockpick and the hammer in the barn, where the cog hangs in the strongbox
+    GameplayFixture g(1);  // the layout that puts the hammer in the barn, where the cog hangs in the strongbox
     g.load();
     std::vector<std::string> excluded;
     for (engine::Object* o : game::HintExcludeZone::ExcludedItems(g.ctx())) excluded.push_back(o->name());
     std::sort(excluded.begin(), excluded.end());
-    EXPECT_EQ(excluded, (std::vector<std::string>{"Cog", "Hammer", "Lockpick"}));
-    for (const char* name : {"Cog", "Hammer", "Lockpick"})
+    EXPECT_EQ(excluded, (std::vector<std::string>{"Cog", "Hammer"}));
+    for (const char* name : {"Cog", "Hammer"})
         EXPECT_FALSE(game::HintManager::IsEligible(g.ctx(), *g.ctx().find(name)->get<game::InteractableItem>())) << name;
 }

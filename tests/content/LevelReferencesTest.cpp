@@ -73,6 +73,7 @@
 #include "game/world/DoorSound.h"
 #include "game/world/EscapeDoor.h"
 #include "game/world/FuelCan.h"
+#include "game/world/GraveTimelineTrigger.h"
 #include "game/world/KeyDoor.h"
 #include "game/world/LockOpen.h"
 #include "game/world/Locker.h"
@@ -154,6 +155,11 @@ const std::vector<Reference>& levelReferences() {
         // the hanging strongbox
         REF(RopeCut, loopAudioSource), REF(RopeCut, cutAudioSource), REF(RopeCut, lockOpenScript), REF(RopeCut, safeCarryZoneObject),
         REF(RopeCut, pickableRepellerObject), REF(LockOpen, ropeCutReference), REF(SafeCarryZone, safeTransform),
+        // the grave
+        REF(GraveTimelineTrigger, digTimeline), REF(GraveTimelineTrigger, feedbackMessageText),
+        REF(GraveTimelineTrigger, shovelTimelinePosition), REF(GraveTimelineTrigger, playerAnimator),
+        REF(GraveTimelineTrigger, playerTransform), REF(GraveTimelineTrigger, cameraTransform), REF(GraveTimelineTrigger, uiCanvas),
+        REF(GraveTimelineTrigger, cameraLookScript), REF(GraveTimelineTrigger, audioSource), REF(GraveTimelineTrigger, digSound),
         // the killer
         REF(ChaseAI, player), REF(ChaseAI, eyes), REF(ChaseAI, agent), REF(ChaseAI, killerAnimator), REF(ChaseAI, chaseMusicSource),
         REF(ChaseAI, chaseMusicClip), REF(ChaseAI, patrolPoints),

@@ -54,6 +54,7 @@
 #include "game/world/Drawer02.h"
 #include "game/world/EscapeDoor.h"
 #include "game/world/FuelCan.h"
+#include "game/world/GraveTimelineTrigger.h"
 #include "game/world/InteractableItem.h"
 #include "game/world/KeyItem.h"
 #include "game/world/LockOpen.h"
@@ -120,6 +121,7 @@ const TagRow kLevelTags[] = {
     {"Ypadlock", "the hub's padlock row", &carriesWithCollider<game::Block02>},
     {"Plank", "the hub's plank row", &carriesWithCollider<game::BreakablePlank>},
     {"Block01", "the hub's board row", &carriesWithCollider<game::Block01>},
+    {"Grave", "the hub's grave row", &carriesWithCollider<game::GraveTimelineTrigger>},
     {"Ladder", "the hub's ladder row", &carriesWithCollider<game::Ladder>},
     {"BreakableDoor", "the hub's breakable-door row", &carriesWithCollider<game::BreakableDoor>},
     {"CuttableRope", "the hub's rope row", &carriesWithCollider<game::RopeCut>},
@@ -202,6 +204,8 @@ std::vector<MachineUse> levelMachineUses(engine::Context& ctx) {
     for (const auto* r : ctx.findAll<game::RopeCut>(true)) uses.push_back({"the strongbox's rope", own(*r), {game::RopeCut::kCutState}});
     for (const auto* d : ctx.findAll<game::DaySystem>(true))
         uses.push_back({"the days' spawn", d->playerAnimator.get(), {d->spawnAnimationName}});
+    for (const auto* g : ctx.findAll<game::GraveTimelineTrigger>(true))
+        uses.push_back({"the grave's dig", g->playerAnimator.get(), {g->playerAnimationName}});
     return uses;
 }
 
@@ -222,8 +226,9 @@ std::string machineProblems(const std::vector<MachineUse>& uses) {
 }
 
 /// What a player sees of a timeline: a camera switched on for its whole length and moved by a track from its
-/// start to its end, and at least one other object moved over its whole length and shown while it moves.
-std::string timelineMotionProblems(const engine::TimelineAsset& asset) {
+/// start to its end (unless it is watched through the player's own eyes), and at least one other object moved
+/// over its whole length and shown while it moves.
+std::string timelineMotionProblems(const engine::TimelineAsset& asset, bool ownCamera = true) {
     const double d = asset.duration();
     const std::string name = asset.name();
     std::string out;
@@ -234,7 +239,7 @@ std::string timelineMotionProblems(const engine::TimelineAsset& asset) {
     const engine::Object* cameraObject = nullptr;
     for (const engine::TimelineCameraTrack& t : asset.cameraTracks())
         if (t.camera && t.start <= 0 && t.end >= d) cameraObject = &t.camera->object();
-    if (!cameraObject) out += name + ": no camera is on for the whole timeline\n";
+    if (ownCamera && !cameraObject) out += name + ": no camera is on for the whole timeline\n";
     bool cameraMoves = false, somethingElseMoves = false;
     for (const engine::TimelineTransformTrack& t : asset.transformTracks()) {
         const engine::Object* target = t.target.get();
@@ -250,19 +255,28 @@ std::string timelineMotionProblems(const engine::TimelineAsset& asset) {
         else out += name + ": " + target->name() + " moves unseen\n";
     }
     if (cameraObject && !cameraMoves) out += name + ": its camera stands still\n";
-    if (!somethingElseMoves) out += name + ": nothing but the camera moves\n";
+    if (!somethingElseMoves) out += name + (ownCamera ? ": nothing but the camera moves\n" : ": nothing moves\n");
     return out;
 }
 
-/// The level's timelines by asset name: each on a director that stops at its end, with a length.
-const char* const kLevelTimelines[] = {
-    "Cutscene_Intro", "Cutscene_Door_Escape", "Cutscene_Bike_EscapeTimeline", "Cutscene_Death_EndingTimeline1",
-    "Cutscene_Death_EndingTimeline2",
+/// The level's timelines by asset name: each on a director that stops at its end, with a length; the
+/// cutscenes have a camera of their own, the grave's dig is watched through the player's eyes.
+struct LevelTimeline {
+    const char* name;
+    bool ownCamera;
+};
+const LevelTimeline kLevelTimelines[] = {
+    {"Cutscene_Intro", true},
+    {"Cutscene_Door_Escape", true},
+    {"Cutscene_Bike_EscapeTimeline", true},
+    {"Cutscene_Death_EndingTimeline1", true},
+    {"Cutscene_Death_EndingTimeline2", true},
+    {"Grave_Dig", false},
 };
 
 std::string timelineProblems(engine::Context& ctx) {
     std::string out;
-    for (const char* name : kLevelTimelines) {
+    for (const auto [name, ownCamera] : kLevelTimelines) {
         const engine::PlayableDirector* director = engine::findDirector(ctx, name);
         if (!director) {
             out += std::string("no director of the timeline \"") + name + "\"\n";
@@ -270,7 +284,7 @@ std::string timelineProblems(engine::Context& ctx) {
         }
         if (director->wrap() != engine::DirectorWrap::None) out += std::string(name) + " does not stop at its end\n";
         if (!(director->duration() > 0)) out += std::string(name) + " has no length\n";
-        else out += timelineMotionProblems(*director->asset());
+        else out += timelineMotionProblems(*director->asset(), ownCamera);
     }
     return out;
 }
@@ -360,6 +374,13 @@ TEST(SceneContract, TheMotionCheckNamesACutsceneWhoseCameraStandsStillOrThatMove
     EXPECT_EQ(timelineMotionProblems(hidden), "Hidden: Prop moves unseen\nHidden: nothing but the camera moves\n");
     hidden.addActivationTrack(prop->ref(), 0, 4);
     EXPECT_EQ(timelineMotionProblems(hidden), "");
+    // Watched through the player's eyes: no camera of its own, but something must still move.
+    engine::Object* mound = f.ctx().create("Mound");
+    engine::TimelineAsset dig("Dig", 4);
+    dig.addTransformTrack(mound->ref(), still);
+    EXPECT_EQ(timelineMotionProblems(dig, false), "Dig: nothing moves\n");
+    dig.addTransformTrack(mound->ref(), moving);
+    EXPECT_EQ(timelineMotionProblems(dig, false), "");
 }
 
 TEST(SceneContract, EachFrontEndSceneHoldsWhatItsReadersLookUp) {
