@@ -19,13 +19,18 @@ using namespace level;
 
 void buildPushers(GameplayBuild& level) {
     engine::Context& ctx = level.ctx;
+    game::PlayerIgnoreCollisions* ignore = nullptr;
     if (engine::Object* player = level.player) {
-        player->add<game::PlayerIgnoreCollisions>();
+        ignore = player->add<game::PlayerIgnoreCollisions>();
         player->add<game::PlayerPush>();
         player->add<game::PushRigidbodies>();
     }
-    level.wire([&ctx] {
+    level.wire([&ctx, ignore = ignore ? ignore->refAs<game::PlayerIgnoreCollisions>() : engine::Ref<game::PlayerIgnoreCollisions>()] {
         if (engine::Object* killer = ctx.findWithTag(kKillerTag)) killer->add<game::IgnorePickableCollision>();
+        // The keys are tagged "KeyItem", not "Pickable": held in the hand, one would otherwise sit inside the
+        // player's capsule whenever he looks down, and the controller would push him off it without end.
+        if (ignore)
+            for (engine::Object* key : ctx.findAllWithTag("KeyItem")) ignore->objectsToIgnore.push_back(key->ref());
     });
 
     // A light cardboard box: the player's push of a few newtons beats its friction.
