@@ -18,6 +18,7 @@
 #include "engine/nav/Navigation.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
@@ -465,4 +466,26 @@ TEST(Level, TheKillerIsATallFigureOfPlainlyNamedPartsInOneMaterial) {
     EXPECT_EQ(materials, std::set<std::string>{"HollowmawDefault"}) << "one material, the one his default skin carries";
     EXPECT_GT(top, 2.0f) << "taller than a man";
     EXPECT_LT(top, 2.4f);
+}
+
+TEST(Level, AKeyCarriedInTheHandNeverPushesThePlayerWhateverWayHeLooks) {
+    GameplayFixture g;
+    g.load();
+    if (engine::Object* killer = g.ctx().findWithTag("Killer")) killer->setActive(false);
+    for (engine::Object* key : g.ctx().findAllWithTag("KeyItem")) {
+        SCOPED_TRACE(key->name());
+        // Put down in front of the player in the hall, looked at and taken with the action button.
+        if (auto* body = key->get<engine::RigidBody>()) body->setKinematic(true);
+        key->transform().setPosition(g.feet() + Vec3{0, 0.05f, 0.9f});
+        ASSERT_TRUE(g.lookAt(key->transform().position(), 0.4f));
+        ASSERT_EQ(g.target(), key);
+        g.tap(content::controls::kActionButton);
+        ASSERT_EQ(g.hub().GetHeldObject(), key);
+        // Still looking down where it lay: the key in the hand comes within his capsule.
+        const Vec3 at = g.feet();
+        g.f.runFor(1, kFrame);
+        EXPECT_LT((g.feet() - at).horizontal().length(), 0.05f);
+        g.hub().DropObject();
+        g.f.runFor(1, kFrame);
+    }
 }

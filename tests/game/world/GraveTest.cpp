@@ -12,6 +12,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/Text.h"
+#include "game/flow/DaySystem.h"
 #include "game/world/GraveTimelineTrigger.h"
 #include "game/world/InteractableItem.h"
 #include "tests/game/killer/StrikeScene.h"
@@ -32,6 +33,8 @@ struct GraveOptions {
     bool withTimeline = true;
     bool withMarker = true;
     double timelineSeconds = 2.5;
+    /// A day system, whose title follows each death (day 1's has run out when the scene is handed over).
+    bool withDays = false;
 };
 
 struct Grave {
@@ -43,6 +46,7 @@ struct Grave {
     engine::AudioSource* digAudio = nullptr;
     engine::Object* shovel = nullptr;
     engine::Object* lamp = nullptr;
+    game::DaySystem* days = nullptr;
 
     game::ChaseAI& ai() const { return *k.ai; }
     engine::Object* held() const { return k.s.hub->GetHeldObject(); }
@@ -119,8 +123,15 @@ std::unique_ptr<Grave> buildGrave(GraveOptions o = {}) {
         g->grave->digSound = engine::AudioClip::make("Dig", 1);
         g->shovel = item(ctx, "Shovel", {5, 0.2f, 5});
         g->lamp = item(ctx, "Lamp", {6, 0.2f, 5});
+        if (o.withDays) {
+            g->days = ctx.create("DaySystem")->add<game::DaySystem>();
+            g->days->player = k.s.player->ref();
+        }
     });
     g->f.runFor(1, kFrame);
+    if (g->days) {
+        EXPECT_TRUE(g->f.stepUntil([&] { return !g->days->IsTransitioning(); }, 3000, kFrame)) << "day 1's title";
+    }
     return g;
 }
 
@@ -325,4 +336,28 @@ TEST(GraveTest, WithoutAKillerInTheSceneTheGraveSaysSoAndStillDigs) {
     EXPECT_TRUE(grave->TimelinePlayed());
     EXPECT_FALSE(grave->IsAnimating()) << "no player animation without the player's machine";
     EXPECT_TRUE(director->isPlaying());
+}
+
+TEST(GraveTest, ADeathDuringTheDigHandsTheKillerToTheNextDayWhichLetsHimGoWhileTheDigStillRuns) {
+    auto g = buildGrave({.timelineSeconds = 40, .withDays = true});
+    ASSERT_FALSE(g->ai().IsTimelinePaused());
+    g->pickUp(g->shovel);
+    g->use();
+    ASSERT_TRUE(g->ai().IsTimelinePaused());
+    g->k.strike->TriggerGuillotineDeath();
+    ASSERT_TRUE(g->f.stepUntil([&] { return !g->k.strike->IsAttacking(); }, 1200, kFrame));
+    EXPECT_EQ(g->days->currentDay, 2);
+    EXPECT_TRUE(g->ai().IsTimelinePaused()) << "held through the next day's title";
+    ASSERT_TRUE(g->f.stepUntil([&] { return !g->days->IsTransitioning(); }, 3000, kFrame)) << "day 2's title";
+    g->f.runFor(0.5, kFrame);
+    ASSERT_FALSE(g->digStopped()) << "the dig still runs";
+    EXPECT_FALSE(g->ai().IsTimelinePaused()) << "the day let him go";
+    EXPECT_TRUE(g->ai().IsPatrolling());
+
+    // Someone else holds him when the dig stops: the stop leaves that hold alone.
+    g->ai().PauseAIForTimeline();
+    ASSERT_TRUE(g->f.stepUntil([&] { return g->digStopped(); }, 3000, kFrame));
+    g->f.step(kFrame);
+    EXPECT_TRUE(g->ai().IsTimelinePaused());
+    EXPECT_FALSE(g->f.hasLog(engine::LogLevel::Info, "[GraveTimelineTrigger] ▶️ Killer AI resumed after timeline"));
 }
