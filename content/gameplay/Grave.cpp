@@ -40,8 +40,10 @@ constexpr float kHeapBuried = -0.35f, kHeapRaised = 0.2f;
 constexpr double kRevealFrom = kDigTimelineSeconds - 0.5;
 /// The player's dig: the camera stoops over the grave twice and comes back up to the eye.
 constexpr float kDigAnimationSeconds = 3.0f;
-/// The shovel stands west of the grave while the timeline plays.
-constexpr Vec3 kShovelMarkerAt{-1.1f, 0.55f, -0.3f};
+/// The shovel stands west of the grave while the timeline plays, upright with its blade in the earth (it is
+/// 1.1 m long along its x axis), leaning a little toward the grave.
+constexpr Vec3 kShovelMarkerAt{-1.0f, 0.5f, -0.3f};
+constexpr float kShovelLean = 75;
 
 /// A drawn box without a collider: nothing of the level meets it.
 engine::Object* drawn(engine::Context& ctx, const std::string& name, Vec3 centre, Vec3 size, const greybox::Look& look,
@@ -94,7 +96,9 @@ void buildGrave(GameplayBuild& level) {
 
     auto* grave = mound->add<game::GraveTimelineTrigger>();
     grave->digTimeline = director->refAs<engine::PlayableDirector>();
-    grave->shovelTimelinePosition = greybox::point(ctx, "ShovelMarker", kGrave + kShovelMarkerAt, 0, root)->ref();
+    engine::Object* marker = greybox::point(ctx, "ShovelMarker", kGrave + kShovelMarkerAt, 0, root);
+    marker->transform().setRotation(Quat::euler(0, 0, kShovelLean));
+    grave->shovelTimelinePosition = marker->ref();
     auto* source = mound->add<engine::AudioSource>();
     source->setPlayOnCreate(false);
     grave->audioSource = source->refAs<engine::AudioSource>();

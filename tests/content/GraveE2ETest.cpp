@@ -190,9 +190,9 @@ TEST(GraveE2E, TheGraveIsDugWithTheShovelWhileTheKillerWaitsAndThenGivesUpTheLoc
     auto* dig = engine::findDirector(g.ctx(), content::kGraveDigTimeline);
     ASSERT_NE(dig, nullptr);
     ASSERT_TRUE(g.f.stepUntil([&] { return !dig->isPlaying(); }, 400));
-    g.f.step(kFrame);
     EXPECT_FALSE(run.ai().IsTimelinePaused());
     EXPECT_TRUE(run.ai().IsPatrolling()) << "back on his round";
+    g.f.step(kFrame);
     EXPECT_EQ(g.hub().GetHeldObject(), nullptr) << "the shovel is let go";
     EXPECT_FALSE(g.control(controls::kDropButton)->activeInHierarchy());
     EXPECT_FALSE(shovel->get<engine::RigidBody>()->isKinematic());
