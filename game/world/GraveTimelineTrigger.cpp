@@ -45,7 +45,7 @@ void GraveTimelineTrigger::TryPlayTimeline(engine::Object* heldObject) {
         if (feedbackMessageText) {
             // The newest refusal owns the label: an older one's clearing would cut it short.
             messageSequence.stop();
-            messageSequence = startSequence(ShowMessage());
+            messageSequence = startSequence(ShowFeedback());
         }
         return;
     }
@@ -123,7 +123,7 @@ void GraveTimelineTrigger::RestorePose() {
     if (engine::Object* c = cameraTransform.get()) c->transform().setLocalRotation(originalCameraRotation);
 }
 
-engine::Task GraveTimelineTrigger::ShowMessage() {
+engine::Task GraveTimelineTrigger::ShowFeedback() {
     if (engine::Text* label = feedbackMessageText.get()) label->setText(kNeedShovelMessage);
     co_await engine::seconds(kMessageSeconds);
     engine::Text* label = feedbackMessageText.get();

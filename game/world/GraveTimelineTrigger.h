@@ -76,7 +76,7 @@ protected:
 
 private:
     engine::Task DigAnimation();
-    engine::Task ShowMessage();
+    engine::Task ShowFeedback();
     void OnTimelineStarted(engine::PlayableDirector& director);
     void OnTimelineStopped(engine::PlayableDirector& director);
     void PauseKiller(const char* line);
