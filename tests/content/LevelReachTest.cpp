@@ -13,6 +13,7 @@
 #include "engine/nav/Navigation.h"
 #include "game/world/BarnDoors.h"
 #include "game/world/BridgeSystem.h"
+#include "game/world/GraveTimelineTrigger.h"
 #include "game/world/KeyDoor.h"
 #include "game/world/KeyedChest.h"
 #include "game/world/LockOpen.h"
@@ -68,6 +69,7 @@ std::vector<std::string> containerNeeds(engine::Context& ctx, std::string_view c
     }
     if (const auto* chest = o->getInChildren<game::KeyedChest>(true)) return {chest->requiredKeyName};
     if (const auto* locker = o->getInChildren<game::Locker>(true)) return {locker->requiredKeyName};
+    if (const auto* grave = o->getInChildren<game::GraveTimelineTrigger>(true)) return {grave->requiredItemName};
     if (const auto* lock = o->getInChildren<game::LockOpen>(true)) {
         std::vector<std::string> needs{lock->requiredItemName};
         if (lock->ropeCutReference) needs.push_back(game::RopeCut::kRequiredItem);
