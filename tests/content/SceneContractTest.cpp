@@ -38,6 +38,7 @@
 #include "game/player/SimpleRevolver.h"
 #include "game/world/AirFilterZone.h"
 #include "game/world/BarierTrigger.h"
+#include "game/world/BarnDoors.h"
 #include "game/world/BatteryZone.h"
 #include "game/world/BikeBolts.h"
 #include "game/world/BikeKey.h"
@@ -47,6 +48,7 @@
 #include "game/world/Block04.h"
 #include "game/world/BreakableDoor.h"
 #include "game/world/BreakablePlank.h"
+#include "game/world/BridgeSystem.h"
 #include "game/world/CeilingFanController.h"
 #include "game/world/CustomGravity.h"
 #include "game/world/Door.h"
@@ -56,14 +58,20 @@
 #include "game/world/FuelCan.h"
 #include "game/world/GraveTimelineTrigger.h"
 #include "game/world/InteractableItem.h"
+#include "game/world/KeyDoor.h"
 #include "game/world/KeyItem.h"
+#include "game/world/KeyedChest.h"
 #include "game/world/LockOpen.h"
+#include "game/world/Locker.h"
 #include "game/world/OutsideDoor.h"
 #include "game/world/PickKey.h"
 #include "game/world/Radio.h"
 #include "game/world/RopeCut.h"
+#include "game/world/ShovelBox.h"
+#include "game/world/Treasure.h"
 #include "game/world/Vase.h"
 #include "game/world/Wardrobe.h"
+#include "game/world/WoodenCrate.h"
 #include "tests/content/GameplayFixture.h"
 
 namespace {
@@ -122,6 +130,13 @@ const TagRow kLevelTags[] = {
     {"Plank", "the hub's plank row", &carriesWithCollider<game::BreakablePlank>},
     {"Block01", "the hub's board row", &carriesWithCollider<game::Block01>},
     {"Grave", "the hub's grave row", &carriesWithCollider<game::GraveTimelineTrigger>},
+    {"BridgeInteract", "the hub's bridge row", &carriesWithCollider<game::BridgeSystem>},
+    {"Treasure", "the hub's treasure-chest row", &carriesWithCollider<game::Treasure>},
+    {"KeyDoor", "the hub's key-door row", &carriesWithCollider<game::KeyDoor>},
+    {"WoodenCrate", "the hub's crate row", &carriesWithCollider<game::WoodenCrate>},
+    {"KeyLocker", "the hub's locker row", &carriesWithCollider<game::Locker>},
+    {"BarnDoors", "the hub's barn-doors row", &carriesWithCollider<game::BarnDoors>},
+    {"ShovelBox", "the hub's shovel-box row", &carriesWithCollider<game::ShovelBox>},
     {"Ladder", "the hub's ladder row", &carriesWithCollider<game::Ladder>},
     {"BreakableDoor", "the hub's breakable-door row", &carriesWithCollider<game::BreakableDoor>},
     {"CuttableRope", "the hub's rope row", &carriesWithCollider<game::RopeCut>},
@@ -202,6 +217,8 @@ std::vector<MachineUse> levelMachineUses(engine::Context& ctx) {
     for (const auto* h : ctx.findAll<game::KillerHealth>(true))
         uses.push_back({"the killer's takedown", h->object().getInChildren<engine::Animator>(), {h->deathAnimationName}});
     for (const auto* r : ctx.findAll<game::RopeCut>(true)) uses.push_back({"the strongbox's rope", own(*r), {game::RopeCut::kCutState}});
+    for (const auto* b : ctx.findAll<game::BarnDoors>(true)) uses.push_back({"the barn doors", b->animator.get(), {game::BarnDoors::kOpenState}});
+    for (const auto* b : ctx.findAll<game::BridgeSystem>(true)) uses.push_back({"the bridge", b->animator.get(), {b->animationName}});
     for (const auto* d : ctx.findAll<game::DaySystem>(true))
         uses.push_back({"the days' spawn", d->playerAnimator.get(), {d->spawnAnimationName}});
     for (const auto* g : ctx.findAll<game::GraveTimelineTrigger>(true))
@@ -332,6 +349,14 @@ TEST(SceneContract, EveryStateTheLevelsReadersPlayByNameIsOnTheirMachineWithItsC
     const std::vector<MachineUse> uses = levelMachineUses(g.ctx());
     EXPECT_EQ(machineProblems(uses), "");
     EXPECT_GT(uses.size(), 20u) << "every door, drawer, bolt and climb has its row";
+    // The chest and the crate open by their machines' bool "Open".
+    const std::vector<game::KeyedChest*> chests = g.ctx().findAll<game::KeyedChest>(true);
+    EXPECT_FALSE(chests.empty());
+    for (const auto* chest : chests) {
+        const engine::Animator* machine = chest->object().get<engine::Animator>();
+        ASSERT_TRUE(machine && machine->controller()) << chest->object().name() << " has no machine";
+        EXPECT_GE(machine->controller()->parameterIndex(game::KeyedChest::kOpenParameter), 0) << chest->object().name();
+    }
     // The killer's AI sets the machine's "Speed" every frame.
     for (const auto* ai : g.ctx().findAll<game::ChaseAI>(true)) {
         ASSERT_TRUE(ai->killerAnimator);
