@@ -43,8 +43,9 @@ constexpr float kLandedSeconds = 0.15f;
 /// The rope's drawn thickness, and the thicker volume the look ray meets, so that a thumb finds it.
 constexpr float kRopeThickness = 0.06f;
 constexpr float kRopeReach = 0.2f;
-/// The repeller's depth round the box; its slab under the box reaches the floor.
+/// The repeller's depth round the box; its slab under the box reaches down to a gap above the floor.
 constexpr float kRepellerDepth = 0.3f;
+constexpr float kRepellerGap = 0.02f;
 
 /// The box's local poses under the rope while the cut runs: it hangs while the macheta works through the
 /// rope, then falls from rest under gravity to the floor and lies there before the cut has run its length.
@@ -82,19 +83,22 @@ game::LockOpen* walls(engine::Context& ctx, engine::Object* box) {
 }
 
 /// The repeller round the box: slabs over, under and beside it, so that it kicks what comes at the box from
-/// outside and never what lies inside; the one under it keeps dropped items from lying where it falls.
+/// outside and never what lies inside; the one under it keeps dropped items from lying where it falls. The
+/// slabs keep a gap from the box, the lock, the floor and one another: every volume that touches a collider is
+/// a pair the physics carries on every step.
 engine::Object* repeller(engine::Context& ctx, engine::Object* box) {
-    const float w = kStrongboxSize.x, h = kStrongboxSize.y, d = kStrongboxSize.z, m = kRepellerDepth;
-    const float under = kStrongboxHangBottom - kStrongbox.y;
+    const float w = kStrongboxSize.x, h = kStrongboxSize.y, d = kStrongboxSize.z, m = kRepellerDepth, g = kRepellerGap;
+    const float under = kStrongboxHangBottom - kStrongbox.y - 2 * g;
+    const float front = d / 2 + kStrongboxWall + g;  // clear of the lock's face
     engine::Object* o = ctx.create(kRepellerName, box);
     o->transform().setLocalPosition(Vec3::zero());
     o->setLayer(engine::kLayerDefault);
-    for (auto [centre, size] : {std::pair{Vec3{0, h / 2 + m / 2, 0}, Vec3{w + 2 * m, m, d + 2 * m}},
-                                std::pair{Vec3{0, -h / 2 - under / 2, 0}, Vec3{w + 2 * m, under, d + 2 * m}},
-                                std::pair{Vec3{-w / 2 - m / 2, 0, 0}, Vec3{m, h, d + 2 * m}},
-                                std::pair{Vec3{w / 2 + m / 2, 0, 0}, Vec3{m, h, d + 2 * m}},
-                                std::pair{Vec3{0, 0, -d / 2 - m / 2}, Vec3{w, h, m}},
-                                std::pair{Vec3{0, 0, d / 2 + m / 2}, Vec3{w, h, m}}})
+    for (auto [centre, size] : {std::pair{Vec3{0, h / 2 + g + m / 2, 0}, Vec3{w + 2 * m, m, d + 2 * m}},
+                                std::pair{Vec3{0, -h / 2 - g - under / 2, 0}, Vec3{w + 2 * m, under, d + 2 * m}},
+                                std::pair{Vec3{-w / 2 - g - m / 2, 0, 0}, Vec3{m, h, d + 2 * m}},
+                                std::pair{Vec3{w / 2 + g + m / 2, 0, 0}, Vec3{m, h, d + 2 * m}},
+                                std::pair{Vec3{0, 0, -front - m / 2}, Vec3{w, h, m}},
+                                std::pair{Vec3{0, 0, d / 2 + g + m / 2}, Vec3{w, h, m}}})
         o->add<engine::BoxCollider>(centre, size)->setTrigger(true);
     o->add<game::PushObjectsFromSafe>();
     return o;
