@@ -179,7 +179,8 @@ void buildFlow(GameplayBuild& level) {
     auto* endScreen = ctx.create("GameOverScreen")->add<game::GameOverScreen>();
     endScreen->endScreenCanvas = engine::Ref<engine::Canvas>(endCanvas);
     endScreen->blackImage = engine::Ref<engine::Image>(fullImage(endRoot, "EndBlack", engine::Colour::black()));
-    engine::Image* picture = fullImage(endRoot, "EndPicture", engine::Colour::white());
+    // The end picture stands as a dark, dried-blood panel: the end text is written over it in white.
+    engine::Image* picture = fullImage(endRoot, "EndPicture", {0.2f, 0.06f, 0.05f});
     picture->setSpriteName("EndPicture");
     endScreen->mainImage = engine::Ref<engine::Image>(picture);
     endScreen->theEndWinText = engine::Ref<engine::Text>(label(endRoot, "TheEndWin", "You escaped", {0.5f, 0.5f}, {0, 0}, {1200, 200}));
@@ -317,6 +318,13 @@ void buildFlow(GameplayBuild& level) {
     days->playerAnimator = engine::Ref<engine::Animator>(machine);
     days->player = player->ref();
     days->dayTransitionSound = engine::AudioClip::make("DayBell", 3);
+
+    // The death camera keeps its black up until the respawn, and the last day's death has none: the ending hides
+    // that canvas with the controls, behind its own black, so that its cutscene is seen.
+    level.wire([&ctx, deathEnding] {
+        if (engine::Canvas* deathFade = findCanvas(ctx, level::threats::kDeathCanvas))
+            deathEnding->canvasesToHide.push_back(engine::Ref<engine::Canvas>(deathFade));
+    });
 
     // What the end screen and the endings switch off with the player.
     level.wire([&ctx, endScreen, bikeEnding, deathEnding] {

@@ -4,6 +4,7 @@
 // screen and back to the main menu. Shared by the end-to-end checks and the roads' benchmark; each step
 // returns false with the reason in `why` instead of asserting.
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <string>
 #include <utility>
@@ -16,6 +17,9 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/Scenes.h"
 #include "engine/settings/Settings.h"
+#include "engine/timeline/PlayableDirector.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/flow/CutsceneBikeEscape.h"
@@ -109,6 +113,12 @@ struct Road {
                                    : screen->theEndDeadText.get() ? &screen->theEndDeadText->object() : nullptr;
         if (!g.f.stepUntil([&] { return text && text->activeInHierarchy(); }, 10 * 60, kFrame))
             return fail(win ? "the win text never showed" : "the dead text never showed");
+        // Written over the end picture, the text must stand out from it.
+        auto luma = [](engine::Colour c) { return 0.3f * c.r + 0.6f * c.g + 0.1f * c.b; };
+        const engine::Text* words = text->get<engine::Text>();
+        const engine::Image* picture = screen->mainImage.get();
+        if (words && picture && std::fabs(luma(words->colour()) - luma(picture->colour())) < 0.4f)
+            return fail("the end text does not stand out from the end picture");
         return waitFor(content::kMainMenuScene, 60 * 60);
     }
 
@@ -172,7 +182,28 @@ struct Road {
         if (!ending) return fail("the level has no death ending");
         if (!dieOnce()) return false;
         if (!g.f.stepUntil([&] { return ending->SelectedSet() != 0; }, 1800, kFrame)) return fail("the death ending never played");
+        // Its timeline plays under the fade from black: halfway through, the screen shows it.
+        const engine::PlayableDirector* director = engine::findDirector(g.ctx(), ending->SelectedSet() == 1 ? "Cutscene_Death_EndingTimeline1"
+                                                                                                              : "Cutscene_Death_EndingTimeline2");
+        if (!director) return fail("the death ending has no director");
+        if (!g.f.stepUntil([&] { return director->isPlaying() && director->time() >= director->duration() / 2; }, 1800, kFrame))
+            return fail("the death ending's timeline never got halfway");
+        if (const std::string cover = coveringImage(); !cover.empty()) return fail("the death ending plays behind " + cover);
         return endScreenAndBack(false);
+    }
+
+    /// The name of an opaque image shown over the whole screen, or "" when the scene can be seen.
+    std::string coveringImage() {
+        const engine::Input& in = g.ctx().system<engine::Input>();
+        const float screen = in.screenWidth() * in.screenHeight();
+        for (const engine::Image* image : g.ctx().findAll<engine::Image>()) {
+            if (!image->enabled() || !image->object().activeInHierarchy() || image->colour().a < 0.5f) continue;
+            const engine::Canvas* canvas = image->object().getInParent<engine::Canvas>();
+            if (!canvas || !canvas->enabled()) continue;
+            const engine::ScreenRect r = image->screenRect();
+            if ((r.max.x - r.min.x) * (r.max.y - r.min.y) >= 0.9f * screen) return image->object().name();
+        }
+        return "";
     }
 
     /// Day titles that followed a death (the first day's is the opening's).
