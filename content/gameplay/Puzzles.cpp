@@ -2,7 +2,9 @@
 // block, the Y padlock, the handle block and the plate held by four bolts), and the motorbike in its shed with
 // its repairs (battery, air filter, fuel tank, four bolts) and its ignition, with the tank's fill button and
 // bar on the player's interface.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "content/gameplay/Gameplay.h"
 #include "content/gameplay/Greybox.h"
@@ -39,17 +41,48 @@ using namespace level;
 namespace {
 
 /// A machine that rests in "Idle" and plays each named state once, each of this length.
-std::shared_ptr<const engine::AnimatorController> oneShotMachine(const std::string& name,
-                                                                 std::initializer_list<const char*> states, float length) {
+/// A machine that idles, then plays each of the states once, moving its own object through keys (local poses)
+/// when there are any.
+std::shared_ptr<const engine::AnimatorController> oneShotMachine(const std::string& name, std::initializer_list<const char*> states,
+                                                                 float length, std::vector<engine::PoseKey> keys = {}) {
     auto c = std::make_shared<engine::AnimatorController>(name);
     c->addClip("Idle", 1);
     c->addState({.name = "Idle", .clip = "Idle", .length = 1, .loop = true});
     for (const char* state : states) {
         c->addClip(state, length);
-        c->addState({.name = state, .clip = state, .length = length});
+        engine::AnimState s{.name = state, .clip = state, .length = length};
+        if (!keys.empty()) s.tracks.push_back({"", keys});
+        c->addState(s);
     }
     c->setDefaultState("Idle");
     return c;
+}
+
+/// Keys that turn an object from its pose by `turn` about the point `pivot` (in its parent's space) over
+/// seconds, in steps short enough that the arc reads as one.
+std::vector<engine::PoseKey> swingKeys(const engine::Object& o, Vec3 pivot, Vec3 turnEuler, float seconds, int steps = 8) {
+    const Vec3 at = o.transform().localPosition();
+    const engine::Quat rest = o.transform().localRotation();
+    std::vector<engine::PoseKey> keys;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        const engine::Quat turn = engine::Quat::euler(turnEuler.x * t, turnEuler.y * t, turnEuler.z * t);
+        keys.push_back({seconds * t, pivot + turn * (at - pivot), turn * rest});
+    }
+    return keys;
+}
+
+/// Keys that spin an object about its own x axis while it moves by `move` over seconds (a bolt coming out).
+std::vector<engine::PoseKey> spinKeys(const engine::Object& o, Vec3 move, float turns, float seconds) {
+    const Vec3 at = o.transform().localPosition();
+    const engine::Quat rest = o.transform().localRotation();
+    const int steps = std::max(2, static_cast<int>(turns * 4));
+    std::vector<engine::PoseKey> keys;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        keys.push_back({seconds * t, at + move * t, rest * engine::Quat::euler(360 * turns * t, 0, 0)});
+    }
+    return keys;
 }
 
 engine::AudioSource* sound(engine::Object& o, const std::string& clip, float length) {
@@ -112,16 +145,27 @@ void escapeDoor(GameplayBuild& level) {
     // On its own object: the block switches itself off when it breaks.
     block01->breakSound = engine::Ref<engine::AudioSource>(sound(*greybox::point(ctx, "WoodBreakSound", {face, 1, z}, 0, blockers), "WoodBreak", 1.2f));
 
-    auto padlockLike = [&](auto* blocker, const char* name, const char* tag, Vec3 at) {
-        engine::Object* o = part(ctx, name, tag, at, {0.12f, 0.25f, 0.2f}, greybox::kMetal, blockers);
-        o->add<engine::Animator>(oneShotMachine(name, {tag}, 0.8f));
+    auto padlockLike = [&](auto* blocker, const char* name, const char* tag, Vec3 at, engine::Object* parent, auto keys) {
+        engine::Object* o = part(ctx, name, tag, at, {0.12f, 0.25f, 0.2f}, greybox::kMetal, parent);
+        o->add<engine::Animator>(oneShotMachine(name, {tag}, 0.8f, keys(*o)));
         auto* b = o->template add<std::remove_pointer_t<decltype(blocker)>>();
         b->padlockAnimator = engine::Ref<engine::Animator>(o->get<engine::Animator>());
         b->padlockAudio = engine::Ref<engine::AudioSource>(sound(*o, std::string(name) + "Open", 0.8f));
         return b;
     };
-    auto* padlock = padlockLike(static_cast<game::Block02*>(nullptr), "YPadlock", game::Block02::kTag, {face - 0.06f, 1.45f, z + 0.5f});
-    auto* handle = padlockLike(static_cast<game::Block03*>(nullptr), "HandleBlock", game::Block03::kTag, {face - 0.06f, 1.45f, z - 0.5f});
+    // The padlock springs open and drops off the door onto the ground; the handle, fixed to the door, turns a
+    // quarter down and swings out with it.
+    auto* padlock = padlockLike(static_cast<game::Block02*>(nullptr), "YPadlock", game::Block02::kTag, {face - 0.06f, 1.45f, z + 0.5f}, blockers,
+                                [&](const engine::Object& o) {
+                                    const Vec3 at = o.transform().localPosition();
+                                    const engine::Quat rest = o.transform().localRotation();
+                                    const Vec3 ground{at.x - 0.35f, kEscapeDoor.y + 0.06f, at.z + 0.1f};
+                                    return std::vector<engine::PoseKey>{{0, at, rest},
+                                                                        {0.25f, at + Vec3{-0.08f, 0.04f, 0}, rest},
+                                                                        {0.8f, ground, engine::Quat::euler(0, 30, 90) * rest}};
+                                });
+    auto* handle = padlockLike(static_cast<game::Block03*>(nullptr), "HandleBlock", game::Block03::kTag, {face - 0.06f, 1.45f, z - 0.5f}, door,
+                               [&](const engine::Object& o) { return swingKeys(o, o.transform().localPosition(), {90, 0, 0}, 0.8f, 2); });
 
     engine::Object* plate = greybox::box(ctx, "MetalPlate", {face - 0.03f, 2.0f, z}, {0.04f, 0.5f, 1.2f}, greybox::kMetal,
                                          kInteractLayer, "Untagged", blockers);
@@ -131,14 +175,20 @@ void escapeDoor(GameplayBuild& level) {
     for (int i = 0; i < game::Block04::kTotalBolts; ++i) {
         const Vec3 at{face - 0.08f, 2.0f + ((i & 1) ? 0.18f : -0.18f), z + ((i & 2) ? 0.5f : -0.5f)};
         engine::Object* o = part(ctx, "PlateBolt" + std::to_string(i), game::Block04::kTag, at, {0.08f, 0.1f, 0.1f}, greybox::kRock, blockers);
-        o->add<engine::Animator>(oneShotMachine("PlateBolt", {"Unscrew"}, 0.6f));
+        // Unscrewed: it turns twice as it comes out of the plate, then drops to the ground.
+        std::vector<engine::PoseKey> unscrew = spinKeys(*o, {-0.1f, 0, 0}, 2, 0.4f);
+        const engine::PoseKey out = unscrew.back();
+        unscrew.push_back({0.6f, Vec3{out.position.x - 0.15f, kEscapeDoor.y + 0.05f, out.position.z}, out.rotation});
+        o->add<engine::Animator>(oneShotMachine("PlateBolt", {"Unscrew"}, 0.6f, unscrew));
         auto* bolt = o->add<game::Block04>();
         bolt->animationName = "Unscrew";
         bolt->metalPlate = plate->ref();
         bolts.push_back(bolt);
     }
 
-    door->add<engine::Animator>(oneShotMachine("EscapeDoor", {"Escape_Door"}, 2));
+    // The door swings out on its north hinge, away from the grounds.
+    const Vec3 hinge = door->transform().localPosition() + Vec3{0, 0, kEscapeDoorWidth / 2};
+    door->add<engine::Animator>(oneShotMachine("EscapeDoor", {"Escape_Door"}, 2, swingKeys(*door, hinge, {0, -100, 0}, 2)));
     auto* escape = door->add<game::EscapeDoor>();
     escape->doorAnimator = engine::Ref<engine::Animator>(door->get<engine::Animator>());
     escape->interactionRaycast = engine::Ref<game::InteractionRaycast>(hubOf(level));
@@ -230,7 +280,8 @@ void motorbike(GameplayBuild& level) {
         const Vec3 local{0.3f, (i & 1) ? 0.75f : 0.45f, (i & 2) ? 0.58f : -0.62f};
         engine::Object* o = part(ctx, "BikeBolt" + std::to_string(i), game::BikeBolts::kTag, at(local), {0.1f, 0.1f, 0.1f},
                                  greybox::kRock, repairs);
-        o->add<engine::Animator>(oneShotMachine("BikeBolt", {"Tighten"}, 0.6f));
+        // Tightened: it turns twice and sinks home into the frame.
+        o->add<engine::Animator>(oneShotMachine("BikeBolt", {"Tighten"}, 0.6f, spinKeys(*o, engine::Quat::euler(0, kBikeYaw, 0) * Vec3{-0.04f, 0, 0}, 2, 0.6f)));
         auto* bolt = o->add<game::BikeBolts>();
         bolt->animationName = "Tighten";
         bolt->highline = marker(ctx, "BikeBolt" + std::to_string(i) + "Marker", at(local) + Vec3{0, 0.3f, 0}, repairs)->ref();
