@@ -325,8 +325,14 @@ struct Road {
             g.f.steps(70, kFrame);
         }
         if (game::Block04::BoltsUnscrewedCount(g.ctx()) != game::Block04::kTotalBolts) return fail("the plate's bolts are not all out");
+        engine::Object* door = g.ctx().find("EscapeDoor");
+        if (!door) return fail("the level has no escape door");
+        const engine::Quat shut = door->transform().rotation();
         if (!fetch("Escape Key") || !walk(beforeDoor) || !killerAwayAndOn() || !use("EscapeDoor")) return false;
         if (!ending->IsPlayingCutscene()) return fail("the door ending did not start");
+        // The ending's figure walks out through the door: it has swung open by the time the screen clears.
+        g.f.runFor(2.5, kFrame);
+        if (engine::Quat::angle(shut, door->transform().rotation()) < 80) return fail("the escape door did not swing open");
         return endScreenAndBack(true);
     }
 
